@@ -1,0 +1,25 @@
+// What the program needs of the host system, behind one thin layer.
+#pragma once
+
+#include <string>
+
+// Full path of the running executable, read from /proc/self/exe with no
+// limit on its length. Empty when it cannot be read.
+std::string hostExecutablePath();
+
+// Looks for a window titled exactly `title` anywhere in the X window tree
+// (window managers reparent clients into frames). When one is found it is
+// mapped, raised and made the active window, and the result is true. With no
+// X display reachable, or no such window, the result is false.
+bool raiseWindowTitled(const char *title);
+
+// Unless the user chose a video driver, SDL is held to X11: Debian's SDL 1.2
+// otherwise falls back to text-mode drivers that take over the terminal.
+void chooseVideoDriver();
+
+// SIGTERM and SIGINT (session managers, xscreensaver, Ctrl-C) are caught and
+// remembered instead of ending the process, so the run can finish its frame
+// and shut down cleanly. Must be installed before SDL starts, or SDL takes them.
+void installStopSignals();
+bool stopSignalled();
+void clearStopSignal();

@@ -1,0 +1,49 @@
+// The host layer on Linux: the executable's path, the video driver and the
+// stop signals. The window lookup lives in window_x11.cpp.
+#include "platform/host.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+volatile std::sig_atomic_t stopFlag = 0;   // set by SIGTERM or SIGINT
+
+void onStopSignal(int) { stopFlag = 1; }
+} // namespace
+
+std::string hostExecutablePath()
+{
+    // readlink does not say how long the target is: grow until it fits.
+    std::vector<char> buffer(256);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n < 0)
+            return std::string();
+        if (static_cast<size_t>(n) < buffer.size())
+            return std::string(buffer.data(), static_cast<size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+void chooseVideoDriver()
+{
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen == nullptr || *chosen == '\0')
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
+void installStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool stopSignalled() { return stopFlag != 0; }
+
+void clearStopSignal() { stopFlag = 0; }

@@ -1,0 +1,149 @@
+#include "scene/flakes.h"
+
+#include "platform/random.h"
+#include "scene/probe.h"
+#include "scene/scene.h"
+#include "shell/progress.h"
+#include "toolkit/scale.h"
+#include "toolkit/surface.h"
+
+#include <SDL/SDL_rotozoom.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr int kFlakeImagesY = 145;   // loading-screen rows of the three lines
+constexpr int kInitializingY = 160;
+constexpr int kSortingY = 175;
+constexpr int kFlakeAlphaShift = -32;  // flakes are a little see-through
+// One unit in the last place below the double nearest 100 / 8096: 8096
+// flakes read as 99 percent, as the loading screen has always shown.
+constexpr double kPercentPerFlake = 0.01235177865612648;
+
+bool loadFlakeImages()
+{
+    showProgress("Loading flake images", kFlakeImagesY, 0);
+    for (int k = 1; k <= kFlakeImageCount; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Flake%i.png", k);
+        SDL_Surface *image = loadImage((scene.dataFolder + name).c_str(), true);
+        scene.flakeImages[k - 1] = image;
+        if (image == nullptr)
+            return false;
+        shiftAlpha(image, kFlakeAlphaShift);
+        showProgress("Loading flake images", kFlakeImagesY, k * 100 / 6);
+    }
+    return true;
+}
+
+// Draws x then y until the point is free on the flake's layer (layers 0..15).
+void placeFlake(Flake &flake, const ProbeColours &colours, bool &layerFull)
+{
+    for (int tries = 0;; ++tries) {
+        flake.x = drawFraction() * (scene.screenWidth - 1);
+        flake.y = drawFraction() * (scene.screenHeight - 1);
+        if (flake.layer >= kCollisionLayerCount || layerFull)
+            return;
+        if (probeWith(colours, static_cast<int>(flake.x), static_cast<int>(flake.y), flake.layer) == ProbeFree)
+            return;
+        if (tries + 1 >= kPlacementTries) {
+            layerFull = true;
+            return;
+        }
+    }
+}
+
+void placeFlakes()
+{
+    showProgress("Initializing flakes", kInitializingY, 0);
+    const ProbeColours colours = probeColours();
+    for (SDL_Surface *layer : scene.collisionLayers)
+        lockIfNeeded(layer);
+    int index = 0;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        bool layerFull = false;
+        for (int i = 0; i < kFlakesPerLayer[layer]; ++i, ++index) {
+            scene.flakes[index].layer = layer;
+            placeFlake(scene.flakes[index], colours, layerFull);
+        }
+    }
+    for (SDL_Surface *layer : scene.collisionLayers)
+        unlockIfNeeded(layer);
+}
+
+// Speed, shrink and picture of every flake; two draws each, the speed's first.
+bool sizeFlakes()
+{
+    for (int n = 1; n <= kFlakeCount; ++n) {
+        Flake &flake = scene.flakes[n - 1];
+        flake.speed = drawFraction() * 0.1 + kLayerBaseSpeed[flake.layer];
+        flake.shrink = kLayerShrink[flake.layer];
+        int pick = drawRandom();
+        flake.image = nullptr;
+        if (flake.shrink >= 2) {
+            flake.image = shrinkSurface(scene.flakeImages[pick % kFlakeImageCount], flake.shrink, flake.shrink);
+            if (flake.image == nullptr)
+                return false;
+        }
+        if (n % 100 == 0)
+            showProgress("Initializing flakes", kInitializingY, static_cast<int>(n * kPercentPerFlake));
+    }
+    return true;
+}
+
+void freeFlakeImages()
+{
+    for (SDL_Surface *&image : scene.flakeImages) {
+        if (image != nullptr)
+            SDL_FreeSurface(image);
+        image = nullptr;
+    }
+    showProgress("Initializing flakes", kInitializingY, 100);
+}
+
+// Exchange passes over the whole array until one exchanges nothing. Positions
+// stay in their slots; the other four fields move. Placement leaves the array
+// in layer order, so few passes are needed.
+void sortFlakes()
+{
+    showProgress("Sorting flakes", kSortingY, kTextOnly);
+    for (int pass = 0;; ++pass) {
+        int exchanges = 0;
+        for (int i = 0; i + 1 < kFlakeCount; ++i) {
+            Flake &a = scene.flakes[i];
+            Flake &b = scene.flakes[i + 1];
+            if (a.speed > b.speed) {
+                std::swap(a.shrink, b.shrink);
+                std::swap(a.speed, b.speed);
+                std::swap(a.layer, b.layer);
+                std::swap(a.image, b.image);
+                ++exchanges;
+            }
+        }
+        if (pass % 10 == 0)
+            showProgress("Sorting flakes", kSortingY, static_cast<int>((kFlakeCount - exchanges) * kPercentPerFlake));
+        if (exchanges == 0)
+            break;
+    }
+    showProgress("Sorting flakes", kSortingY, 100);
+}
+
+} // namespace
+
+int setUpFlakes()
+{
+    if (!loadFlakeImages())
+        return 0;
+    placeFlakes();
+    if (!sizeFlakes())
+        return 0;
+    freeFlakeImages();
+    sortFlakes();
+    scene.windPhase = 0;
+    pickWindDirection();
+    return 1;
+}
+
+void pickWindDirection() { scene.windDirection = drawRandom() % 100 < 50 ? 1 : -1; }

@@ -1,0 +1,16 @@
+// Building the flake field: the six flake pictures, 8096 flakes placed on
+// free points of their depth, given speeds and pictures, sorted by speed.
+#pragma once
+
+// A placement draws again until its point is free on the flake's own layer.
+// After this many tries for one flake the layer counts as full: that flake
+// and the rest of its layer take the point drawn without probing, so a pack
+// whose layer has no free point still starts.
+constexpr int kPlacementTries = 100000;
+
+// 1 when the field is ready; 0 when a flake picture failed to load or shrink.
+// Draws the last three lines of the loading screen.
+int setUpFlakes();
+
+// windDirection = +1 or -1 with even chances (one random draw).
+void pickWindDirection();

@@ -1,0 +1,5 @@
+#include "scene/scene.h"
+
+Scene scene;
+
+void resetScene() { scene = Scene{}; }

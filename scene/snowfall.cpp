@@ -1,0 +1,135 @@
+#include "scene/snowfall.h"
+
+#include "platform/random.h"
+#include "scene/flakes.h"
+#include "scene/probe.h"
+#include "scene/scene.h"
+#include "toolkit/surface.h"
+
+#include <cmath>
+
+namespace {
+
+void turnWind()
+{
+    if (scene.windPhase % kWindTurnPeriod == 0)
+        pickWindDirection();
+    scene.windPhase += scene.windDirection;
+}
+
+// Back to the top at a random column (x is drawn first).
+void restartAtTop(Flake &flake)
+{
+    flake.x = drawFraction() * (scene.screenWidth - 1);
+    flake.y = drawRandom() % (static_cast<int>(flake.speed) + 1);
+}
+
+// Falls by its speed, drifts with the wind; the bottom restarts it, the sides
+// wrap it to the opposite edge (the overshoot is dropped).
+void fall(Flake &flake, double wind)
+{
+    flake.x += wind * flake.speed;
+    flake.y += flake.speed;
+    int column = static_cast<int>(flake.x);
+    int row = static_cast<int>(flake.y);
+    if (row >= scene.screenHeight - 1) {
+        flake.x = drawFraction() * (scene.screenWidth - 1);
+        flake.y = drawFraction() * flake.speed;
+    } else if (column > scene.screenWidth - 1) {
+        flake.x = 0.0;
+    } else if (column < 0) {
+        flake.x = scene.screenWidth - 1;
+    }
+}
+
+// One column down-right or down-left when that point is free. The left bound
+// is `left > 0`: a slide never enters column 0, one to the right may enter
+// the last column.
+bool slide(Flake &flake, const ProbeColours &colours, int below)
+{
+    int right = static_cast<int>(flake.x + 1);
+    if (right < scene.screenWidth && probeWith(colours, right, below, flake.layer) == ProbeFree) {
+        flake.x += 1.0;
+        return true;
+    }
+    int left = static_cast<int>(flake.x - 1);
+    if (left > 0 && probeWith(colours, left, below, flake.layer) == ProbeFree) {
+        flake.x -= 1.0;
+        return true;
+    }
+    return false;
+}
+
+// The landing point grows its layer one pixel upward, copying the value below;
+// solid ground shows it in the background, glass gets a faint frost mark.
+void settle(const Flake &flake, ProbeResult landing, int column, int row, int below, int frameRoll)
+{
+    SDL_Surface *layer = scene.collisionLayers[flake.layer];
+    switch (landing) {
+    case ProbeCovered:
+        if (drawRandom() % 16 <= flake.layer)
+            putPixel(layer, column, row, getPixel(layer, column, below));
+        break;
+    case ProbeSolid:
+        if (drawRandom() % 16 <= flake.layer) {
+            uint32_t snow = getPixel(layer, column, below);
+            putPixel(layer, column, row, snow);
+            putPixel(scene.background, column, row, snow);
+        }
+        break;
+    case ProbeMagenta:
+        if (frameRoll >= kMarkMinRoll) {
+            putPixel(layer, column, row, getPixel(layer, column, below));
+            blendPixel(scene.background, column, row, 255, 255, 255, kMarkAlpha);
+        }
+        break;
+    case ProbeFree:
+        break;
+    }
+}
+
+// Layers 0..15 meet their collision layer: fall on, slide, or land and restart.
+void collide(Flake &flake, const ProbeColours &colours, int frameRoll)
+{
+    int column = static_cast<int>(flake.x);
+    int row = static_cast<int>(flake.y);
+    int below = static_cast<int>(flake.y + 1);
+    ProbeResult landing = probeWith(colours, column, below, flake.layer);
+    if (landing == ProbeFree)
+        return;
+    if (frameRoll >= kSlideMinRoll && slide(flake, colours, below))
+        return;
+    settle(flake, landing, column, row, below, frameRoll);
+    restartAtTop(flake);
+}
+
+void draw(const Flake &flake)
+{
+    int x = static_cast<int>(flake.x);
+    int y = static_cast<int>(flake.y);
+    if (flake.layer >= kCollisionLayerCount) {
+        blitAt(flake.image, x - flake.shrink / 2, y - flake.shrink / 2, scene.screen, nullptr);
+        return;
+    }
+    // Farther dots are darker and more see-through; layer 15 is opaque white.
+    uint8_t shade = static_cast<uint8_t>(flake.layer * 13 + 60);
+    blendScreenPixel(x, y, shade, shade, shade, shade);
+}
+
+} // namespace
+
+double windValue() { return kWindStrength * std::sin(scene.windPhase * kWindPhaseScale); }
+
+void stepSnowfall()
+{
+    turnWind();
+    const int frameRoll = drawRandom() % 100 + 1;
+    const double wind = windValue();
+    const ProbeColours colours = probeColours();
+    for (Flake &flake : scene.flakes) {
+        fall(flake, wind);
+        if (flake.layer < kCollisionLayerCount)
+            collide(flake, colours, frameRoll);
+        draw(flake);
+    }
+}

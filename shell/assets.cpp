@@ -1,0 +1,161 @@
+#include "shell/assets.h"
+
+#include "platform/host.h"
+#include "scene/scene.h"
+#include "scene/sleigh.h"
+#include "scene/star.h"
+#include "shell/progress.h"
+#include "shell/run.h"
+#include "toolkit/scale.h"
+#include "toolkit/surface.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+
+namespace {
+
+// The third credits line; the README explains it.
+constexpr const char *kMakersAddress = "wintervale.example.org";
+
+// Loading-screen rows, top edge of each 8-px line.
+constexpr int kTitleY = 10;
+constexpr int kCreditsY = 25;
+constexpr int kAddressY = 40;
+constexpr int kModeY = 70;
+constexpr int kBackgroundY = 85;
+constexpr int kLayersY = 100;
+constexpr int kSleighY = 115;
+constexpr int kStarY = 130;
+
+// Sleigh and reindeer pictures, by kind: sleighImages[2 * kind] and its half.
+constexpr const char *kSleighFiles[4] = {
+    "SANTA_LEFT.png", "SANTA_RIGHT.png", "REINDEER_LEFT.png", "REINDEER_RIGHT.png",
+};
+
+std::string dataPath(const char *name) { return scene.dataFolder + name; }
+
+// Loads a picture without alpha and stretches it to the screen.
+SDL_Surface *loadScreenSized(const std::string &path)
+{
+    SDL_Surface *loaded = loadImage(path.c_str(), false);
+    if (loaded == nullptr)
+        return nullptr;
+    SDL_Surface *scaled = scaleSurface(loaded, static_cast<uint16_t>(scene.screenWidth),
+                                       static_cast<uint16_t>(scene.screenHeight));
+    SDL_FreeSurface(loaded);
+    return scaled;
+}
+
+void showCredits()
+{
+    showProgress("Wintervale", kTitleY, kTextOnly);
+    showProgress("Written by Orvandel / Image processing by Quillethorn", kCreditsY, kTextOnly);
+    showProgress(kMakersAddress, kAddressY, kTextOnly);
+    char mode[64];
+    std::snprintf(mode, sizeof mode, "SDL initialized: %i x %i x %i", scene.screenWidth, scene.screenHeight,
+                  SDL_GetVideoInfo()->vfmt->BitsPerPixel);
+    showProgress(mode, kModeY, kTextOnly);
+}
+
+bool loadBackground()
+{
+    showProgress("Loading background image", kBackgroundY, 0);
+    scene.background = loadScreenSized(dataPath("BG.jpg"));
+    if (scene.background == nullptr)
+        return false;
+    showProgress("Loading background image", kBackgroundY, 100);
+    return true;
+}
+
+bool loadCollisionLayers()
+{
+    showProgress("Loading collision layers", kLayersY, 0);
+    for (int i = 1; i <= kCollisionLayerCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "COL%02i.gif", i);
+        scene.collisionLayers[i - 1] = loadScreenSized(dataPath(name));
+        if (scene.collisionLayers[i - 1] == nullptr)
+            return false;
+        // Sixteen layers over fifteen steps: 0 after the first, 100 after the last.
+        showProgress("Loading collision layers", kLayersY, static_cast<int>((i - 1) * (100.0 / 15)));
+    }
+    return true;
+}
+
+bool loadSleighPictures()
+{
+    showProgress("Loading Santa Claus", kSleighY, 0);
+    for (int kind = 0; kind < 4; ++kind) {
+        SDL_Surface *full = loadImage(dataPath(kSleighFiles[kind]).c_str(), true);
+        scene.sleighImages[2 * kind] = full;
+        if (full == nullptr)
+            return false;
+        scene.sleighImages[2 * kind + 1] =
+            scaleSurface(full, static_cast<uint16_t>(full->w / 2), static_cast<uint16_t>(full->h / 2));
+        if (scene.sleighImages[2 * kind + 1] == nullptr)
+            return false;
+        showProgress("Loading Santa Claus", kSleighY, 25 * (kind + 1));
+    }
+    return true;
+}
+
+bool loadStar()
+{
+    showProgress("Loading star", kStarY, 0);
+    // Both loads are made before either is tested.
+    scene.starImage = loadImage(dataPath("STAR.png").c_str(), true);
+    scene.starOriginal = loadImage(dataPath("STAR.png").c_str(), true);
+    if (scene.starImage == nullptr || scene.starOriginal == nullptr)
+        return false;
+    showProgress("Loading star", kStarY, 100);
+    return true;
+}
+
+} // namespace
+
+bool loadAssets()
+{
+    if (scene.screenWidth < 1 || scene.screenHeight < kMinScreenHeight)
+        return false;
+    scene.basePath = executableDirectory();
+    if (scene.dataFolder.empty())
+        scene.dataFolder = scene.basePath + kDataFolder;
+    setCaptionAndIcon(kWindowTitle, dataPath("Snowcrest.png").c_str(), kIconKeyRed, kIconKeyGreen,
+                      kIconKeyBlue);
+    SDL_ShowCursor(0);
+    showCredits();
+    if (!loadBackground() || !loadCollisionLayers() || !loadSleighPictures() || !loadStar())
+        return false;
+    placeStar();
+    // The first flight waits for the time drawn here.
+    startSleighFlight();
+    scene.sleighDirection = 0;
+    return true;
+}
+
+std::string directoryOf(const std::string &path)
+{
+    for (size_t i = path.size(); i-- > 1;)
+        if (path[i] == '/')
+            return path.substr(0, i + 1);
+    return path.substr(0, 1);
+}
+
+std::string executableDirectory() { return directoryOf(hostExecutablePath()); }
+
+void setCaptionAndIcon(const char *title, const char *iconPath, int red, int green, int blue)
+{
+    SDL_WM_SetCaption(title, iconPath);
+    if (*iconPath == '\0')
+        return;
+    if (scene.windowIcon != nullptr)
+        SDL_FreeSurface(scene.windowIcon);
+    scene.windowIcon = loadImage(iconPath, false);
+    if (scene.windowIcon == nullptr)
+        return;
+    SDL_SetColorKey(scene.windowIcon, SDL_SRCCOLORKEY,
+                    SDL_MapRGB(scene.windowIcon->format, static_cast<Uint8>(red), static_cast<Uint8>(green),
+                               static_cast<Uint8>(blue)));
+    SDL_WM_SetIcon(scene.windowIcon, nullptr);
+}

@@ -1,0 +1,28 @@
+// Start-up's second stage: caption and icon, the credits, and every picture
+// of the scene but the flakes, loaded from the data folder beside the
+// executable and reported line by line on the loading screen.
+#pragma once
+
+#include <string>
+
+constexpr const char *kDataFolder = "Wintervale/";   // inside the executable's directory
+constexpr int kIconKeyRed = 238;                      // the icon's transparent colour
+constexpr int kIconKeyGreen = 0;
+constexpr int kIconKeyBlue = 100;
+
+// Snow restarts up to 9 rows below the top and looks one row further down:
+// a lower screen cannot hold the scene, and start-up fails on it.
+constexpr int kMinScreenHeight = 11;
+
+// True when everything loaded; false at the first failure, leaving what was
+// made so far in the scene and the loading screen where it stood.
+bool loadAssets();
+
+// Directory of the running executable with its trailing '/'.
+std::string executableDirectory();
+// The separator search on a given path: up to and including the last '/'
+// found at positions length-1 down to 1; the first character alone when none.
+std::string directoryOf(const std::string &path);
+
+// Caption and icon; a missing icon leaves the window without one.
+void setCaptionAndIcon(const char *title, const char *iconPath, int red, int green, int blue);

@@ -1,0 +1,132 @@
+#include "shell/run.h"
+
+#include "platform/host.h"
+#include "platform/random.h"
+#include "scene/flakes.h"
+#include "scene/frame.h"
+#include "scene/scene.h"
+#include "shell/assets.h"
+
+#include <SDL/SDL.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace {
+// One mode for the whole run; no hardware surface is asked for.
+constexpr uint32_t kVideoFlags = SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_ANYFORMAT;
+} // namespace
+
+int runScreensaver(int argc, char **argv)
+{
+    if (!wantsFullScreenRun(argc, argv))
+        return kRunEnded;
+    if (activateRunningInstance())
+        return kRunOtherInstance;
+    if (!startUp())
+        return kRunStartUpFailed;
+    if (!setUpFlakes())
+        return kRunFlakesFailed;
+    while (scene.quitRequested == 0) {
+        pollInput();
+        renderFrame();
+    }
+    releaseScene();
+    return kRunEnded;
+}
+
+bool wantsFullScreenRun(int argc, char **argv)
+{
+    if (argc <= 1)
+        return false;
+    std::string first = argv[1];
+    for (char &c : first)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return first.find("/C") == std::string::npos && first.find("/S") != std::string::npos;
+}
+
+bool activateRunningInstance() { return raiseWindowTitled(kWindowTitle); }
+
+bool startUp() { return openDisplay() && loadAssets(); }
+
+bool openDisplay()
+{
+    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    SDL_putenv(const_cast<char *>("SDL_ALLOWSCREENSAVER=1"));
+    chooseVideoDriver();
+    // Before SDL starts, or SDL turns the signals into quit requests we ignore.
+    installStopSignals();
+    if (!openVideo(0, 0, 0, kVideoFlags)) {
+        std::fprintf(stderr, "Unable to initialize SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    scene.screenWidth = info->current_w;
+    scene.screenHeight = info->current_h;
+    return true;
+}
+
+bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags)
+{
+    scene.screen = nullptr;
+    scene.windowIcon = nullptr;
+    std::atexit(SDL_Quit);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        return false;
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (width == 0)
+        width = info->current_w;
+    if (height == 0)
+        height = info->current_h;
+    if (bitsPerPixel == 0)
+        bitsPerPixel = info->vfmt->BitsPerPixel;
+    scene.screen = SDL_SetVideoMode(width, height, bitsPerPixel, flags);
+    return scene.screen != nullptr;
+}
+
+void pollInput()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+            scene.quitRequested = 1;
+            break;
+        case SDL_MOUSEMOTION:
+            if (++scene.mouseMotionCount > kMouseMotionTolerance)
+                scene.quitRequested = 1;
+            break;
+        default:
+            break;  // releases, activation and the window manager's quit request
+        }
+    }
+    // A stop signal from the session or the terminal ends the run like a key.
+    if (stopSignalled())
+        scene.quitRequested = 1;
+}
+
+void releaseScene()
+{
+    for (SDL_Surface *layer : scene.collisionLayers)
+        if (layer != nullptr)
+            SDL_FreeSurface(layer);
+    SDL_FreeSurface(scene.background);
+    SDL_FreeSurface(scene.starImage);
+    SDL_FreeSurface(scene.starOriginal);
+    for (int size = 0; size < 2; ++size)
+        for (int kind = 0; kind < 4; ++kind)
+            SDL_FreeSurface(scene.sleighImages[2 * kind + size]);
+    closeVideo();
+}
+
+void closeVideo()
+{
+    SDL_Quit();
+    if (scene.windowIcon != nullptr)
+        SDL_FreeSurface(scene.windowIcon);
+}

@@ -1,0 +1,77 @@
+#include "toolkit/surface.h"
+
+#include "scene/scene.h"
+
+#include <SDL/SDL_gfxBlitFunc.h>
+#include <SDL/SDL_gfxPrimitives.h>
+#include <SDL/SDL_image.h>
+
+SDL_Surface *loadImage(const char *path, bool withAlpha)
+{
+    SDL_Surface *loaded = IMG_Load(path);
+    if (loaded == nullptr)
+        return nullptr;
+    SDL_Surface *converted = withAlpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+namespace {
+SDL_Rect placeAt(SDL_Surface *src, int x, int y)
+{
+    SDL_Rect rect;
+    rect.x = static_cast<Sint16>(x);
+    rect.y = static_cast<Sint16>(y);
+    rect.w = static_cast<Uint16>(src->w);
+    rect.h = static_cast<Uint16>(src->h);
+    return rect;
+}
+} // namespace
+
+int blitAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect)
+{
+    SDL_Rect rect = placeAt(src, x, y);
+    return SDL_UpperBlit(src, srcRect, dst, &rect);
+}
+
+int blitRGBAAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect)
+{
+    SDL_Rect rect = placeAt(src, x, y);
+    return SDL_gfxBlitRGBA(src, srcRect, dst, &rect);
+}
+
+int flipScreen() { return SDL_Flip(scene.screen); }
+
+void lockIfNeeded(SDL_Surface *surface)
+{
+    if (needsLock(surface))
+        SDL_LockSurface(surface);
+}
+
+void unlockIfNeeded(SDL_Surface *surface)
+{
+    if (needsLock(surface))
+        SDL_UnlockSurface(surface);
+}
+
+void lockScreen() { lockIfNeeded(scene.screen); }
+
+void unlockScreen() { unlockIfNeeded(scene.screen); }
+
+void blendPixel(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    if (a == 255)
+        putPixel(surface, x, y, SDL_MapRGBA(surface->format, r, g, b, 255));
+    else
+        pixelRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), r, g, b, a);
+}
+
+void blendScreenPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    blendPixel(scene.screen, x, y, r, g, b, a);
+}
+
+int drawText(const char *text, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    return stringRGBA(scene.screen, static_cast<Sint16>(x), static_cast<Sint16>(y), text, r, g, b, a);
+}
