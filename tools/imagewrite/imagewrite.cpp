@@ -1,0 +1,164 @@
+#include "imagewrite.h"
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cstdio>
+#include <map>
+
+Image::Image(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4)
+{
+    fillRect(0, 0, w, h, r, g, b, a);
+}
+
+void Image::set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    uint8_t *p = at(x, y);
+    p[0] = r;
+    p[1] = g;
+    p[2] = b;
+    p[3] = a;
+}
+
+void Image::fillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    for (int row = y < 0 ? 0 : y; row < y + h && row < height; ++row)
+        for (int column = x < 0 ? 0 : x; column < x + w && column < width; ++column)
+            set(column, row, r, g, b, a);
+}
+
+namespace {
+
+// Writes to a temporary name and renames on success, so a failed write
+// leaves no partial picture under the real name.
+template <typename Writer> bool writeAtomically(const std::string &path, Writer write)
+{
+    std::string temporary = path + ".part";
+    FILE *file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool written = write(file);
+    written = std::fclose(file) == 0 && written;
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+bool pngTo(FILE *file, const Image &image)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(image.at(0, y)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool jpegTo(FILE *file, const Image &image, int quality)
+{
+    jpeg_compress_struct jpeg;
+    jpeg_error_mgr errors;
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    jpeg_stdio_dest(&jpeg, file);
+    jpeg.image_width = static_cast<JDIMENSION>(image.width);
+    jpeg.image_height = static_cast<JDIMENSION>(image.height);
+    jpeg.input_components = 3;
+    jpeg.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, quality, TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(image.width) * 3);
+    while (jpeg.next_scanline < jpeg.image_height) {
+        const uint8_t *source = image.at(0, static_cast<int>(jpeg.next_scanline));
+        for (int x = 0; x < image.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                row[static_cast<size_t>(x) * 3 + c] = source[x * 4 + c];
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    }
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    return true;
+}
+
+int gifWrite(GifFileType *gif, const GifByteType *data, int length)
+{
+    FILE *file = static_cast<FILE *>(gif->UserData);
+    return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(length), file));
+}
+
+uint32_t rgbKey(const uint8_t *p) { return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]; }
+
+bool gifTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palette)
+{
+    int bits = 1;
+    while ((1 << bits) < static_cast<int>(palette.size()))
+        ++bits;
+    ColorMapObject *colours = GifMakeMapObject(1 << bits, nullptr);
+    if (colours == nullptr)
+        return false;
+    for (int i = 0; i < colours->ColorCount; ++i)
+        colours->Colors[i] = GifColorType{0, 0, 0};
+    for (const auto &[key, index] : palette)
+        colours->Colors[index] = GifColorType{uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
+    int error = 0;
+    GifFileType *gif = EGifOpen(file, gifWrite, &error);
+    bool ok = gif != nullptr;
+    if (ok) {
+        EGifSetGifVersion(gif, true);
+        ok = EGifPutScreenDesc(gif, image.width, image.height, bits, 0, colours) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) == GIF_OK;
+        std::vector<GifPixelType> line(static_cast<size_t>(image.width));
+        for (int y = 0; ok && y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x)
+                line[static_cast<size_t>(x)] = static_cast<GifPixelType>(palette.at(rgbKey(image.at(x, y))));
+            ok = EGifPutLine(gif, line.data(), image.width) == GIF_OK;
+        }
+        ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    }
+    GifFreeMapObject(colours);
+    return ok;
+}
+
+} // namespace
+
+bool writePng(const std::string &path, const Image &image)
+{
+    return writeAtomically(path, [&](FILE *file) { return pngTo(file, image); });
+}
+
+bool writeJpeg(const std::string &path, const Image &image, int quality)
+{
+    return writeAtomically(path, [&](FILE *file) { return jpegTo(file, image, quality); });
+}
+
+bool writeGif(const std::string &path, const Image &image)
+{
+    // Palette indexes in order of colour value, so the bytes never depend on
+    // the order in which colours first appear.
+    std::map<uint32_t, int> palette;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            palette.emplace(rgbKey(image.at(x, y)), 0);
+    if (palette.size() > 256 || palette.empty())
+        return false;
+    int index = 0;
+    for (auto &entry : palette)
+        entry.second = index++;
+    return writeAtomically(path, [&](FILE *file) { return gifTo(file, image, palette); });
+}
