@@ -1,0 +1,3 @@
+add_executable(smoke_test smoke_test.cpp)
+target_link_libraries(smoke_test PRIVATE test_support)
+gtest_discover_tests(smoke_test)
