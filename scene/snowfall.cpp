@@ -103,7 +103,19 @@ void collide(Flake &flake, const ProbeColours &colours, int frameRoll)
     restartAtTop(flake);
 }
 
-void draw(const Flake &flake)
+// How this frame paints the one-pixel flakes: straight into the screen's
+// memory when its format allows the same result as the blending library.
+struct DotPainter {
+    bool direct;          // the screen takes blendPixelDirect
+    uint32_t opaqueWhite; // layer 15's dot, mapped to the screen's format
+};
+
+DotPainter dotPainter()
+{
+    return DotPainter{blendsDirectly(scene.screen->format), SDL_MapRGBA(scene.screen->format, 255, 255, 255, 255)};
+}
+
+void draw(const Flake &flake, const DotPainter &painter)
 {
     int x = static_cast<int>(flake.x);
     int y = static_cast<int>(flake.y);
@@ -112,8 +124,31 @@ void draw(const Flake &flake)
         return;
     }
     // Farther dots are darker and more see-through; layer 15 is opaque white.
+    // The flake's point is always on the screen, so nothing needs clipping.
     uint8_t shade = static_cast<uint8_t>(flake.layer * 13 + 60);
-    blendScreenPixel(x, y, shade, shade, shade, shade);
+    if (shade == 255)
+        putPixel(scene.screen, x, y, painter.opaqueWhite);
+    else if (painter.direct)
+        blendPixelDirect(scene.screen, x, y, shade, shade, shade, shade);
+    else
+        blendScreenPixel(x, y, shade, shade, shade, shade);
+}
+
+// The collision layers are far larger than the caches and every flake reads
+// one at a random point, so the step is bound by memory latency. Asking for
+// the pixel a flake a few places ahead will read, while this one is worked
+// on, hides most of it; it is only a hint and changes no result.
+constexpr int kPrefetchAhead = 16;
+
+// Where a far flake will probe its layer and draw its dot after its fall;
+// false for a near flake, or when a wrap or restart comes first.
+bool landingPoint(const Flake &flake, double wind, int &column, int &row)
+{
+    if (flake.layer >= kCollisionLayerCount)
+        return false;
+    column = static_cast<int>(flake.x + wind * flake.speed);
+    row = static_cast<int>(flake.y + flake.speed);
+    return column >= 0 && column < scene.screenWidth && row + 1 < scene.screenHeight;
 }
 
 } // namespace
@@ -126,10 +161,19 @@ void stepSnowfall()
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();
     const ProbeColours colours = probeColours();
-    for (Flake &flake : scene.flakes) {
+    const DotPainter painter = dotPainter();
+    for (int i = 0; i < kFlakeCount; ++i) {
+        Flake &flake = scene.flakes[i];
+        int column, row;
+        if (i + kPrefetchAhead < kFlakeCount && landingPoint(scene.flakes[i + kPrefetchAhead], wind, column, row)) {
+            // Here, not in a helper: the compiler drops a function that only prefetches.
+            __builtin_prefetch(pixelAddress(scene.collisionLayers[scene.flakes[i + kPrefetchAhead].layer], column,
+                                            row + 1));
+            __builtin_prefetch(pixelAddress(scene.screen, column, row), 1);
+        }
         fall(flake, wind);
         if (flake.layer < kCollisionLayerCount)
             collide(flake, colours, frameRoll);
-        draw(flake);
+        draw(flake, painter);
     }
 }

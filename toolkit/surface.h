@@ -73,6 +73,30 @@ inline void putPixel(SDL_Surface *surface, int x, int y, uint32_t pixel)
     }
 }
 
+// True when a translucent colour can be blended straight into the surface's
+// memory with exactly SDL_gfx's result: 32-bit pixels with 8-bit colour
+// channels and no alpha channel (the usual X11 screen). SDL_gfx treats an
+// alpha channel differently, so such surfaces keep going through it.
+inline bool blendsDirectly(const SDL_PixelFormat *format)
+{
+    return format->BytesPerPixel == 4 && format->Amask == 0 && format->Rloss == 0 && format->Gloss == 0 &&
+           format->Bloss == 0;
+}
+
+// SDL_gfx's blend on a surface for which blendsDirectly holds: each channel
+// moves toward the colour by (colour - old) * a / 256, rounded down. Unchecked
+// like putPixel; a is below 255.
+inline void blendPixelDirect(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    const SDL_PixelFormat *f = surface->format;
+    uint32_t *p = reinterpret_cast<uint32_t *>(pixelAddress(surface, x, y));
+    auto channel = [&](uint32_t mask, int shift, int colour) {
+        int old = static_cast<int>((*p & mask) >> shift);
+        return static_cast<uint32_t>((old + (((colour - old) * a) >> 8)) & 0xFF) << shift;
+    };
+    *p = channel(f->Rmask, f->Rshift, r) | channel(f->Gmask, f->Gshift, g) | channel(f->Bmask, f->Bshift, b);
+}
+
 // Alpha 255 replaces the pixel with the mapped colour (unchecked, like
 // putPixel); any other alpha blends through SDL_gfx's pixelRGBA, which clips
 // and locks by itself.

@@ -1,0 +1,3 @@
+add_executable(blend_direct_test blend_direct_test.cpp)
+target_link_libraries(blend_direct_test PRIVATE test_support)
+gtest_discover_tests(blend_direct_test)
