@@ -1,0 +1,3 @@
+#include "sprites.h"
+
+bool writeSprites(const std::string &) { return true; }
