@@ -101,7 +101,7 @@ void paintSmoke(cairo_t *cr, double x, double y, double size, Random &random)
         double px = x - size * (t * 2.2 + 0.25 * std::sin(t * 7)), py = y - size * t * 3.2;
         double r = size * (0.25 + 0.55 * t) * rangeRandom(random, 0.8, 1.2);
         cairo_pattern_t *puff = cairo_pattern_create_radial(px, py, 0, px, py, r);
-        addStop(puff, 0.0, Colour{150, 160, 185}, 0.16 * (1 - t));
+        addStop(puff, 0.0, Colour{160, 170, 195}, 0.3 * (1 - t));
         addStop(puff, 1.0, Colour{150, 160, 185}, 0.0);
         cairo_set_source(cr, puff);
         cairo_new_path(cr);
@@ -206,7 +206,7 @@ void paintCabinRoof(Canvas &canvas, int depth, const CabinShape &c)
 void paintChimney(Canvas &canvas, int depth, const CabinShape &c, Random &random)
 {
     cairo_t *cr = canvas.picture;
-    double x = c.sideR - c.s * 0.75, w = c.s * 0.28, top = c.apex - c.s * 0.32;
+    double x = c.sideR - c.s * 0.75, w = c.s * 0.28, top = c.apex - c.s * 0.5;
     rectPath(cr, x, top, w, c.apex - top + c.s * 0.3);
     fillWith(canvas, depth, hazed(Colour{84, 70, 70}, depth));
     setColour(cr, Colour{40, 30, 34}, 0.5);

@@ -37,8 +37,8 @@ void closeCanvas(Canvas &canvas)
 Colour snowColour(int depth)
 {
     // Whole numbers, so the mask colour and the settled snow are one value.
-    static const Colour kFar{92, 108, 150};
-    static const Colour kNear{226, 234, 250};
+    static const Colour kFar{84, 100, 144};
+    static const Colour kNear{208, 220, 244};
     double t = std::pow(depth / double(kDepthCount - 1), 0.8);
     Colour c = mix(kFar, kNear, t);
     return Colour{std::round(c.r), std::round(c.g), std::round(c.b)};

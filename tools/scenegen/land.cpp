@@ -147,9 +147,9 @@ void paintRidge(Canvas &canvas, const Terrain &terrain, int depth)
 {
     const std::vector<double> &tops = terrain.top[depth];
     Colour lit = snowColour(depth);
-    Colour shaded = hazed(Colour{40, 52, 88}, depth);
-    paintSnowfield(canvas, tops, depth, lit, shaded, canvas.height * (depth == 0 ? 0.24 : 0.16));
-    paintShadowFaces(canvas, tops, hazed(Colour{18, 26, 56}, depth), depth == 0 ? 0.42 : 0.55);
+    Colour shaded = hazed(Colour{30, 40, 74}, depth);
+    paintSnowfield(canvas, tops, depth, lit, shaded, canvas.height * (depth == 0 ? 0.2 : 0.12));
+    paintShadowFaces(canvas, tops, hazed(Colour{12, 18, 44}, depth), depth == 0 ? 0.55 : 0.65);
 }
 
 void paintHills(Canvas &canvas, const Terrain &terrain)
@@ -163,8 +163,8 @@ void paintHills(Canvas &canvas, const Terrain &terrain)
 void paintGround(Canvas &canvas, const Terrain &terrain, int depth)
 {
     Colour lit = snowColour(depth);
-    Colour shaded = mix(hazed(Colour{70, 86, 132}, depth), lit, 0.25);
-    double fallOff = canvas.height * (0.02 + 0.004 * depth);
+    Colour shaded = mix(hazed(Colour{44, 58, 104}, depth), lit, 0.2);
+    double fallOff = canvas.height * (0.016 + 0.0035 * depth);
     paintSnowfield(canvas, terrain.top[depth], depth, lit, shaded, fallOff);
 }
 
