@@ -283,8 +283,8 @@ void paintHouse(Canvas &canvas, int depth, double x, double base, double w, doub
     cairo_close_path(cr);
     markSolid(canvas, depth);
     cairo_pattern_t *face = cairo_pattern_create_linear(x, 0, x + w, 0);
-    addStop(face, 0.0, mix(snow, Colour{60, 72, 120}, 0.35));
-    addStop(face, 0.5, mix(snow, Colour{60, 72, 120}, 0.35));
+    addStop(face, 0.0, mix(snow, Colour{60, 72, 120}, 0.2));
+    addStop(face, 0.5, mix(snow, Colour{60, 72, 120}, 0.2));
     addStop(face, 0.5, snow);
     addStop(face, 1.0, snow);
     cairo_set_source(cr, face);
@@ -344,9 +344,9 @@ void paintFence(Canvas &canvas, const Terrain &terrain, int depth, double fromX,
             cairo_close_path(cr);
             fillWith(canvas, depth, wood);
             cairo_new_path(cr);
-            cairo_move_to(cr, x, y1 + rail * 0.1);
-            cairo_line_to(cr, x2, y2 + rail * 0.1);
-            cairo_set_line_width(cr, rail * 0.7);
+            cairo_move_to(cr, x, y1 + rail * 0.2);
+            cairo_line_to(cr, x2, y2 + rail * 0.2);
+            cairo_set_line_width(cr, std::max(2.5, rail));
             markStroke(canvas, depth);
             setColour(cr, snow);
             cairo_stroke(cr);

@@ -95,9 +95,11 @@ void paintShadowFaces(Canvas &canvas, const std::vector<double> &tops, Colour sh
         double drop = tops[size_t(valley)] - y;
         if (drop < 12 * canvas.unit)
             continue;
-        cairo_move_to(cr, x, y);
+        // A rim of moonlit snow stays along the crest itself.
+        double rim = 3 * canvas.unit;
+        cairo_move_to(cr, x, y + rim);
         for (int v = x; v >= valley; v -= 2)
-            cairo_line_to(cr, v, tops[size_t(v)]);
+            cairo_line_to(cr, v, tops[size_t(v)] + rim);
         cairo_line_to(cr, valley + (x - valley) * 0.55, y + drop * 2.2);
         cairo_line_to(cr, x + drop * 0.15, y + drop * 2.0);
         cairo_close_path(cr);
@@ -109,16 +111,27 @@ void paintShadowFaces(Canvas &canvas, const std::vector<double> &tops, Colour sh
 void paintSnowfield(Canvas &canvas, const std::vector<double> &tops, int depth, Colour lit, Colour shaded,
                     double fallOff)
 {
+    // The shading follows the crest column by column, so the crest has the
+    // colour of the snow that will settle on it wherever it rises or dips.
     cairo_t *cr = canvas.picture;
     traceTops(cr, tops, canvas.height);
     markSolid(canvas, depth);
-    double top = highest(tops);
-    cairo_pattern_t *gradient = cairo_pattern_create_linear(0, top, 0, top + fallOff);
-    addStop(gradient, 0.0, lit);
-    addStop(gradient, 1.0, shaded);
-    cairo_set_source(cr, gradient);
-    cairo_fill(cr);
-    cairo_pattern_destroy(gradient);
+    cairo_save(cr);
+    cairo_clip(cr);
+    const int strip = 4;
+    int width = int(tops.size()) - 1;
+    double crest = highest(tops);
+    for (int x = 0; x < width; x += strip) {
+        double top = tops[size_t(std::min(x + strip / 2, width))];
+        cairo_pattern_t *gradient = cairo_pattern_create_linear(0, top, 0, top + fallOff);
+        addStop(gradient, 0.0, lit);
+        addStop(gradient, 1.0, shaded);
+        cairo_set_source(cr, gradient);
+        cairo_rectangle(cr, x, crest - 2, strip, canvas.height);
+        cairo_fill(cr);
+        cairo_pattern_destroy(gradient);
+    }
+    cairo_restore(cr);
 }
 
 } // namespace

@@ -132,7 +132,7 @@ void paintPine(Canvas &canvas, int depth, double x, double baseY, double height,
 
     Colour snow = snowColour(depth);
     cairo_pattern_t *cap = cairo_pattern_create_linear(x - reach, 0, x + reach, 0);
-    addStop(cap, 0.0, mix(snow, Colour{40, 56, 100}, 0.35));
+    addStop(cap, 0.0, mix(snow, Colour{40, 56, 100}, 0.2));
     addStop(cap, 0.6, snow);
     addStop(cap, 1.0, snow);
     for (const Tier &t : tiers) {
