@@ -10,16 +10,14 @@
 
 namespace {
 
-std::string bytesOf(const std::string &path)
-{
+std::string bytesOf(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // 16 x 16 pixels, every one a different colour, among them the values a
 // collision layer depends on: black, near-black, magenta and near-magenta.
-Image layerLikeImage()
-{
+Image layerLikeImage() {
     Image image(16, 16);
     for (int i = 0; i < 256; ++i)
         image.set(i % 16, i / 16, uint8_t(i), uint8_t(255 - i), uint8_t(i * 7));
@@ -32,8 +30,7 @@ Image layerLikeImage()
 
 } // namespace
 
-TEST(ImageWrite, GifKeepsEveryColourExactly)
-{
+TEST(ImageWrite, GifKeepsEveryColourExactly) {
     std::string path = makeTempDir("gif") + "layer.gif";
     Image image = layerLikeImage();
     ASSERT_TRUE(writeGif(path, image));
@@ -47,8 +44,7 @@ TEST(ImageWrite, GifKeepsEveryColourExactly)
                 ASSERT_EQ(back.at(x, y)[c], image.at(x, y)[c]) << x << "," << y;
 }
 
-TEST(ImageWrite, GifRefusesMoreThan256ColoursAndLeavesNoFile)
-{
+TEST(ImageWrite, GifRefusesMoreThan256ColoursAndLeavesNoFile) {
     std::string folder = makeTempDir("gif-many");
     Image image(17, 16);
     for (int i = 0; i < 17 * 16; ++i)
@@ -57,8 +53,7 @@ TEST(ImageWrite, GifRefusesMoreThan256ColoursAndLeavesNoFile)
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
-TEST(ImageWrite, PngKeepsAlpha)
-{
+TEST(ImageWrite, PngKeepsAlpha) {
     std::string path = makeTempDir("png") + "sprite.png";
     Image image(4, 1);
     const uint8_t alphas[4] = {0, 1, 128, 255};
@@ -75,8 +70,7 @@ TEST(ImageWrite, PngKeepsAlpha)
     }
 }
 
-TEST(ImageWrite, JpegReadsBackCloseToTheImage)
-{
+TEST(ImageWrite, JpegReadsBackCloseToTheImage) {
     std::string path = makeTempDir("jpeg") + "bg.jpg";
     Image image(32, 16, 30, 60, 120);
     ASSERT_TRUE(writeJpeg(path, image, 95));
@@ -89,8 +83,7 @@ TEST(ImageWrite, JpegReadsBackCloseToTheImage)
     EXPECT_NEAR(p[2], 120, 4);
 }
 
-TEST(ImageWrite, SameImageGivesSameBytes)
-{
+TEST(ImageWrite, SameImageGivesSameBytes) {
     std::string folder = makeTempDir("same");
     Image image = layerLikeImage();
     ASSERT_TRUE(writeGif(folder + "a.gif", image) && writeGif(folder + "b.gif", image));
@@ -99,8 +92,7 @@ TEST(ImageWrite, SameImageGivesSameBytes)
     EXPECT_EQ(bytesOf(folder + "a.png"), bytesOf(folder + "b.png"));
 }
 
-TEST(ImageWrite, MissingDirectoryFailsWithoutPartialFile)
-{
+TEST(ImageWrite, MissingDirectoryFailsWithoutPartialFile) {
     std::string folder = makeTempDir("missing");
     std::string inside = folder + "not-there/";
     Image image(4, 4, 10, 20, 30);

@@ -15,15 +15,13 @@ struct LoadedPicture {
     int height = 0;
     std::vector<uint8_t> rgba;
     const uint8_t *at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-    uint32_t rgbAt(int x, int y) const
-    {
+    uint32_t rgbAt(int x, int y) const {
         const uint8_t *p = at(x, y);
         return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
 };
 
-inline LoadedPicture loadPicture(const std::string &path)
-{
+inline LoadedPicture loadPicture(const std::string &path) {
     LoadedPicture picture;
     SDL_Surface *surface = IMG_Load(path.c_str());
     if (surface == nullptr)

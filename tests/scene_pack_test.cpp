@@ -1,11 +1,11 @@
 // The default scene's data folder: every picture loads, the collision layers
 // agree with the painted picture and with how snow moves through them, the
 // sleigh team lines up with its reins, and the generator repeats itself.
+#include "platform/random.h"
 #include "scene/flakes.h"
 #include "scene/scene.h"
 #include "scene/snowfall.h"
 #include "shell/assets.h"
-#include "platform/random.h"
 #include "tests/loaded_picture.h"
 #include "tests/support/dummy_video.h"
 
@@ -24,10 +24,10 @@ namespace {
 constexpr int kLayers = 16;
 constexpr uint32_t kBlack = 0x000000, kMagenta = 0xFF00FF;
 
-std::vector<std::string> packFileNames()
-{
-    std::vector<std::string> names = {"Snowcrest.png", "BG.jpg", "SANTA_LEFT.png", "SANTA_RIGHT.png",
-                                      "REINDEER_LEFT.png", "REINDEER_RIGHT.png", "STAR.png"};
+std::vector<std::string> packFileNames() {
+    std::vector<std::string> names = {
+        "Snowcrest.png",      "BG.jpg",  "SANTA_LEFT.png", "SANTA_RIGHT.png", "REINDEER_LEFT.png",
+        "REINDEER_RIGHT.png", "STAR.png"};
     for (int i = 1; i <= kLayers; ++i)
         names.push_back((i < 10 ? "COL0" : "COL") + std::to_string(i) + ".gif");
     for (int i = 1; i <= 6; ++i)
@@ -35,16 +35,14 @@ std::vector<std::string> packFileNames()
     return names;
 }
 
-int runGenerator(const std::string &arguments)
-{
+int runGenerator(const std::string &arguments) {
     std::string command = std::string("'") + SCENEGEN_PATH + "' " + arguments + " >/dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A small pack painted once for the whole test program (480 x 270, quick).
-const std::string &smallPack()
-{
+const std::string &smallPack() {
     static const std::string folder = [] {
         std::string dir = makeTempDir("small-pack");
         EXPECT_EQ(runGenerator("--size 480x270 --preview '" + dir + "preview.png' '" + dir + "pack'"), 0);
@@ -53,13 +51,15 @@ const std::string &smallPack()
     return folder;
 }
 
-std::string packFolder(const std::string &which) { return which == "built" ? BUILT_PACK_DIR : smallPack(); }
+std::string packFolder(const std::string &which) {
+    return which == "built" ? BUILT_PACK_DIR : smallPack();
+}
 
 struct Pack {
     LoadedPicture background;
     LoadedPicture layers[kLayers];
     bool solid(int k, int x, int y) const { return layers[k].rgbAt(x, y) != kBlack; }
-    bool coveredFrom(int k, int x, int y) const  // a nearer layer than k is set here
+    bool coveredFrom(int k, int x, int y) const // a nearer layer than k is set here
     {
         for (int n = k + 1; n < kLayers; ++n)
             if (solid(n, x, y))
@@ -68,8 +68,7 @@ struct Pack {
     }
 };
 
-const Pack &loadPack(const std::string &which)
-{
+const Pack &loadPack(const std::string &which) {
     static std::map<std::string, Pack> packs;
     auto found = packs.find(which);
     if (found != packs.end())
@@ -85,17 +84,16 @@ const Pack &loadPack(const std::string &which)
     return pack;
 }
 
-int distance(const uint8_t *a, uint32_t rgb)
-{
-    return std::abs(a[0] - int(rgb >> 16)) + std::abs(a[1] - int((rgb >> 8) & 255)) + std::abs(a[2] - int(rgb & 255));
+int distance(const uint8_t *a, uint32_t rgb) {
+    return std::abs(a[0] - int(rgb >> 16)) + std::abs(a[1] - int((rgb >> 8) & 255)) +
+           std::abs(a[2] - int(rgb & 255));
 }
 
 class ScenePack : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     std::string folder() const { return packFolder(GetParam()); }
     const Pack &pack() const { return loadPack(GetParam()); }
-    void SetUp() override
-    {
+    void SetUp() override {
         const Pack &p = pack();
         ASSERT_TRUE(p.background.loaded);
         for (const LoadedPicture &layer : p.layers)
@@ -107,16 +105,14 @@ INSTANTIATE_TEST_SUITE_P(Packs, ScenePack, ::testing::Values("built", "small"));
 
 } // namespace
 
-TEST_P(ScenePack, EveryFileLoads)
-{
+TEST_P(ScenePack, EveryFileLoads) {
     for (const std::string &name : packFileNames()) {
         LoadedPicture picture = loadPicture(folder() + name);
         EXPECT_TRUE(picture.loaded) << name << ": " << IMG_GetError();
     }
 }
 
-TEST_P(ScenePack, LayersHaveTheBackgroundsSize)
-{
+TEST_P(ScenePack, LayersHaveTheBackgroundsSize) {
     const Pack &p = pack();
     if (GetParam() == "small") {
         EXPECT_EQ(p.background.width, 480);
@@ -130,8 +126,7 @@ TEST_P(ScenePack, LayersHaveTheBackgroundsSize)
 
 // Black, magenta and moonlit snow only: no blended edge pixel that would
 // count as a stray solid (near-black) or as a different surface.
-TEST_P(ScenePack, LayerColoursAreBlackMagentaOrSnow)
-{
+TEST_P(ScenePack, LayerColoursAreBlackMagentaOrSnow) {
     const Pack &p = pack();
     for (int k = 0; k < kLayers; ++k) {
         std::set<uint32_t> colours;
@@ -152,8 +147,7 @@ TEST_P(ScenePack, LayerColoursAreBlackMagentaOrSnow)
 }
 
 // Flakes are placed on free points, most of all near the top.
-TEST_P(ScenePack, EveryLayerLeavesTheUpperSkyFree)
-{
+TEST_P(ScenePack, EveryLayerLeavesTheUpperSkyFree) {
     const Pack &p = pack();
     for (int k = 0; k < kLayers; ++k) {
         const LoadedPicture &layer = p.layers[k];
@@ -174,8 +168,7 @@ TEST_P(ScenePack, EveryLayerLeavesTheUpperSkyFree)
 
 // The ground of every depth runs under the whole width down to the bottom
 // edge, so no flake falls through it, and nearer ground lies lower.
-TEST_P(ScenePack, GroundCatchesSnowAtEveryDepthNearerLower)
-{
+TEST_P(ScenePack, GroundCatchesSnowAtEveryDepthNearerLower) {
     const Pack &p = pack();
     double previous = -1;
     for (int k = 0; k < kLayers; ++k) {
@@ -198,8 +191,7 @@ TEST_P(ScenePack, GroundCatchesSnowAtEveryDepthNearerLower)
 // Where snow comes to rest in sight (a top edge whose two side neighbours are
 // solid too, so a flake landing there cannot slide off), the picture shows
 // snow of that layer's colour: piles grow out of the painted snow seamlessly.
-TEST_P(ScenePack, RestingPlacesMatchThePaintedSnow)
-{
+TEST_P(ScenePack, RestingPlacesMatchThePaintedSnow) {
     const Pack &p = pack();
     for (int k = 0; k < kLayers; ++k) {
         long edges = 0, matching = 0;
@@ -221,8 +213,7 @@ TEST_P(ScenePack, RestingPlacesMatchThePaintedSnow)
 
 // Sky, where every layer is free, is painted dark: nothing bright stands in
 // the picture without a silhouette in some layer (the moon aside).
-TEST_P(ScenePack, FreeSkyIsDarkInThePicture)
-{
+TEST_P(ScenePack, FreeSkyIsDarkInThePicture) {
     const Pack &p = pack();
     long sky = 0, dark = 0;
     for (int y = 0; y < p.background.height; ++y)
@@ -238,8 +229,7 @@ TEST_P(ScenePack, FreeSkyIsDarkInThePicture)
 }
 
 // Panes are the lit windows of the picture.
-TEST_P(ScenePack, PanesLieOnLitWindows)
-{
+TEST_P(ScenePack, PanesLieOnLitWindows) {
     const Pack &p = pack();
     long panes = 0, warm = 0;
     for (int k = 0; k < kLayers; ++k)
@@ -255,14 +245,15 @@ TEST_P(ScenePack, PanesLieOnLitWindows)
     EXPECT_GE(double(warm) / panes, 0.8) << warm << " of " << panes;
 }
 
-TEST_P(ScenePack, ReinPointsFallOnTheTeam)
-{
+TEST_P(ScenePack, ReinPointsFallOnTheTeam) {
     struct Anchor {
         const char *file;
         int x, y;
     };
-    const Anchor anchors[] = {{"SANTA_RIGHT.png", 39, 23}, {"SANTA_LEFT.png", 15, 23},
-                              {"REINDEER_RIGHT.png", 35, 31}, {"REINDEER_LEFT.png", 22, 31}};
+    const Anchor anchors[] = {{"SANTA_RIGHT.png", 39, 23},
+                              {"SANTA_LEFT.png", 15, 23},
+                              {"REINDEER_RIGHT.png", 35, 31},
+                              {"REINDEER_LEFT.png", 22, 31}};
     for (const Anchor &a : anchors) {
         LoadedPicture picture = loadPicture(folder() + a.file);
         ASSERT_TRUE(picture.loaded) << a.file;
@@ -273,13 +264,13 @@ TEST_P(ScenePack, ReinPointsFallOnTheTeam)
         // Still on the picture at half size, where each pixel is a 2 x 2 mean.
         int x = a.x / 2 * 2, y = a.y / 2 * 2;
         int mean = (picture.at(x, y)[3] + picture.at(x + 1, y)[3] + picture.at(x, y + 1)[3] +
-                    picture.at(x + 1, y + 1)[3]) / 4;
+                    picture.at(x + 1, y + 1)[3]) /
+                   4;
         EXPECT_GE(mean, 192) << a.file << " at half size";
     }
 }
 
-TEST_P(ScenePack, StarGlowsWithAlpha)
-{
+TEST_P(ScenePack, StarGlowsWithAlpha) {
     LoadedPicture star = loadPicture(folder() + "STAR.png");
     ASSERT_TRUE(star.loaded);
     EXPECT_GE(star.width, 24);
@@ -290,8 +281,7 @@ TEST_P(ScenePack, StarGlowsWithAlpha)
 
 // Six different crystals, white on transparent, that still show as a
 // bright dot after the screensaver shrinks them 24 times.
-TEST_P(ScenePack, FlakesAreDistinctCrystalsThatSurviveShrinking)
-{
+TEST_P(ScenePack, FlakesAreDistinctCrystalsThatSurviveShrinking) {
     std::set<std::vector<uint8_t>> seen;
     for (int i = 1; i <= 6; ++i) {
         std::string name = "Flake" + std::to_string(i) + ".png";
@@ -320,8 +310,7 @@ TEST_P(ScenePack, FlakesAreDistinctCrystalsThatSurviveShrinking)
 
 // The icon's key colour becomes transparent; a pixel blended toward it
 // would show as a pink fringe around the icon.
-TEST_P(ScenePack, IconEdgesAreHardAgainstTheKeyColour)
-{
+TEST_P(ScenePack, IconEdgesAreHardAgainstTheKeyColour) {
     LoadedPicture icon = loadPicture(folder() + "Snowcrest.png");
     ASSERT_TRUE(icon.loaded);
     EXPECT_TRUE(icon.width == 32 || icon.width == 48);
@@ -342,8 +331,7 @@ TEST_P(ScenePack, IconEdgesAreHardAgainstTheKeyColour)
     EXPECT_LT(keyed, long(icon.width) * icon.height / 2);
 }
 
-TEST(SceneGenerator, SameRunGivesSameBytes)
-{
+TEST(SceneGenerator, SameRunGivesSameBytes) {
     std::string again = makeTempDir("again");
     ASSERT_EQ(runGenerator("--size 480x270 --preview '" + again + "preview.png' '" + again + "pack'"), 0);
     auto bytesOf = [](const std::string &path) {
@@ -359,8 +347,7 @@ TEST(SceneGenerator, SameRunGivesSameBytes)
     EXPECT_EQ(bytesOf(smallPack() + "../preview.png"), bytesOf(again + "preview.png"));
 }
 
-TEST(SceneGenerator, RejectsBadArguments)
-{
+TEST(SceneGenerator, RejectsBadArguments) {
     std::string dir = makeTempDir("bad-arguments");
     const std::string cases[] = {"", "--size 10x10 '" + dir + "a'", "--size 640 '" + dir + "b'",
                                  "--size 640x480x2 '" + dir + "c'", "--colour red '" + dir + "d'"};
@@ -373,8 +360,7 @@ TEST(SceneGenerator, RejectsBadArguments)
 // flake finds a free place, and after some time snow has piled at every depth.
 class ScenePackInProgram : public DummyVideoTest {};
 
-TEST_F(ScenePackInProgram, SnowPilesUpAtEveryDepth)
-{
+TEST_F(ScenePackInProgram, SnowPilesUpAtEveryDepth) {
     openScreen(480, 270);
     scene.dataFolder = smallPack();
     ASSERT_TRUE(loadAssets());
@@ -385,8 +371,8 @@ TEST_F(ScenePackInProgram, SnowPilesUpAtEveryDepth)
         long count = 0;
         for (int y = 0; y < layer->h; ++y)
             for (int x = 0; x < layer->w; ++x)
-                count += reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(layer->pixels) + y * layer->pitch)[x] !=
-                         black;
+                count += reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(layer->pixels) +
+                                                    y * layer->pitch)[x] != black;
         return count;
     };
     long before[kLayers];

@@ -10,21 +10,18 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const Colour kLampLight{255, 196, 110};
 
-void fillWith(Canvas &canvas, int depth, Colour colour)
-{
+void fillWith(Canvas &canvas, int depth, Colour colour) {
     markSolid(canvas, depth);
     setColour(canvas.picture, colour);
     cairo_fill(canvas.picture);
 }
 
-void rectPath(cairo_t *cr, double x, double y, double w, double h)
-{
+void rectPath(cairo_t *cr, double x, double y, double w, double h) {
     cairo_new_path(cr);
     cairo_rectangle(cr, x, y, w, h);
 }
 
-void paintGlow(cairo_t *cr, double x, double y, double radius, double alpha)
-{
+void paintGlow(cairo_t *cr, double x, double y, double radius, double alpha) {
     cairo_pattern_t *glow = cairo_pattern_create_radial(x, y, 0, x, y, radius);
     addStop(glow, 0.0, kLampLight, alpha);
     addStop(glow, 1.0, kLampLight, 0.0);
@@ -37,8 +34,7 @@ void paintGlow(cairo_t *cr, double x, double y, double radius, double alpha)
 
 // A warm window: glass (a pane in the masks), frame, glazing bars and a
 // little snow on the sill.
-void paintWindow(Canvas &canvas, int depth, double x, double y, double w, double h, bool bars)
-{
+void paintWindow(Canvas &canvas, int depth, double x, double y, double w, double h, bool bars) {
     cairo_t *cr = canvas.picture;
     double frame = std::max(1.0, w * 0.12);
     paintGlow(cr, x + w / 2, y + h / 2, std::max(w, h) * 1.3, 0.35);
@@ -65,21 +61,20 @@ void paintWindow(Canvas &canvas, int depth, double x, double y, double w, double
 
 // Snow lying on a sloped roof edge from (x0, y0) to (x1, y1), `thick` px
 // deep, bulging softly and hanging a little over the eave.
-void traceSnowBand(cairo_t *cr, double x0, double y0, double x1, double y1, double thick)
-{
+void traceSnowBand(cairo_t *cr, double x0, double y0, double x1, double y1, double thick) {
     cairo_new_path(cr);
     cairo_move_to(cr, x0, y0 - thick * 0.9);
     cairo_curve_to(cr, x0 + (x1 - x0) * 0.3, y0 + (y1 - y0) * 0.3 - thick * 1.25, x0 + (x1 - x0) * 0.7,
                    y0 + (y1 - y0) * 0.7 - thick * 1.25, x1, y1 - thick * 0.9);
-    cairo_curve_to(cr, x1 + thick * 0.4, y1 - thick * 0.6, x1 + thick * 0.3, y1 + thick * 0.3, x1, y1 + thick * 0.2);
+    cairo_curve_to(cr, x1 + thick * 0.4, y1 - thick * 0.6, x1 + thick * 0.3, y1 + thick * 0.3, x1,
+                   y1 + thick * 0.2);
     cairo_line_to(cr, x0, y0 + thick * 0.2);
     cairo_curve_to(cr, x0 - thick * 0.3, y0 + thick * 0.3, x0 - thick * 0.4, y0 - thick * 0.6, x0,
                    y0 - thick * 0.9);
     cairo_close_path(cr);
 }
 
-void paintIcicles(Canvas &canvas, int depth, double x0, double x1, double y, double length, Random &random)
-{
+void paintIcicles(Canvas &canvas, int depth, double x0, double x1, double y, double length, Random &random) {
     cairo_t *cr = canvas.picture;
     cairo_new_path(cr);
     for (double x = x0; x < x1; x += length * rangeRandom(random, 0.5, 1.1)) {
@@ -94,8 +89,7 @@ void paintIcicles(Canvas &canvas, int depth, double x0, double x1, double y, dou
     cairo_fill(cr);
 }
 
-void paintSmoke(cairo_t *cr, double x, double y, double size, Random &random)
-{
+void paintSmoke(cairo_t *cr, double x, double y, double size, Random &random) {
     for (int i = 0; i < 14; ++i) {
         double t = i / 13.0;
         double px = x - size * (t * 2.2 + 0.25 * std::sin(t * 7)), py = y - size * t * 3.2;
@@ -112,8 +106,7 @@ void paintSmoke(cairo_t *cr, double x, double y, double size, Random &random)
 }
 
 // Horizontal logs: dark seams over a warm brown wall.
-void paintLogs(cairo_t *cr, double x, double y, double w, double h, int depth)
-{
+void paintLogs(cairo_t *cr, double x, double y, double w, double h, int depth) {
     cairo_pattern_t *wood = cairo_pattern_create_linear(x, 0, x + w, 0);
     addStop(wood, 0.0, hazed(Colour{70, 46, 34}, depth));
     addStop(wood, 1.0, hazed(Colour{96, 66, 46}, depth));
@@ -131,15 +124,14 @@ void paintLogs(cairo_t *cr, double x, double y, double w, double h, int depth)
 }
 
 struct CabinShape {
-    double s;             // wall height, the unit of the cabin
-    double base;          // y of the ground line
-    double gableL, gableR;  // the gable end facing us
-    double sideR;         // right end of the long wall
-    double eave, apex;    // y of the wall tops and of the ridge
+    double s;              // wall height, the unit of the cabin
+    double base;           // y of the ground line
+    double gableL, gableR; // the gable end facing us
+    double sideR;          // right end of the long wall
+    double eave, apex;     // y of the wall tops and of the ridge
 };
 
-void paintCabinWalls(Canvas &canvas, int depth, const CabinShape &c)
-{
+void paintCabinWalls(Canvas &canvas, int depth, const CabinShape &c) {
     cairo_t *cr = canvas.picture;
     double mid = (c.gableL + c.gableR) / 2;
     // The long wall, going back to the right.
@@ -167,11 +159,10 @@ void paintCabinWalls(Canvas &canvas, int depth, const CabinShape &c)
     cairo_fill(cr);
 }
 
-void paintCabinRoof(Canvas &canvas, int depth, const CabinShape &c)
-{
+void paintCabinRoof(Canvas &canvas, int depth, const CabinShape &c) {
     cairo_t *cr = canvas.picture;
     double mid = (c.gableL + c.gableR) / 2, over = c.s * 0.14;
-    double slopeX = (c.gableR - mid) / (c.eave - c.apex);  // x per y along the gable edge
+    double slopeX = (c.gableR - mid) / (c.eave - c.apex); // x per y along the gable edge
     Colour snow = snowColour(depth);
     // The long roof face, seen from above the eave: snow all over.
     cairo_new_path(cr);
@@ -203,8 +194,7 @@ void paintCabinRoof(Canvas &canvas, int depth, const CabinShape &c)
     fillWith(canvas, depth, snow);
 }
 
-void paintChimney(Canvas &canvas, int depth, const CabinShape &c, Random &random)
-{
+void paintChimney(Canvas &canvas, int depth, const CabinShape &c, Random &random) {
     cairo_t *cr = canvas.picture;
     double x = c.sideR - c.s * 0.75, w = c.s * 0.28, top = c.apex - c.s * 0.5;
     rectPath(cr, x, top, w, c.apex - top + c.s * 0.3);
@@ -219,8 +209,7 @@ void paintChimney(Canvas &canvas, int depth, const CabinShape &c, Random &random
 
 } // namespace
 
-void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centreX, double size)
-{
+void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centreX, double size) {
     cairo_t *cr = canvas.picture;
     Random random{0xCAB1ull};
     CabinShape c;
@@ -257,8 +246,7 @@ namespace {
 
 // A small house with its gable to us, or a chapel with a tower when `tower`.
 void paintHouse(Canvas &canvas, int depth, double x, double base, double w, double h, Colour wall, bool tower,
-                Random &random)
-{
+                Random &random) {
     cairo_t *cr = canvas.picture;
     double roof = w * 0.55, over = w * 0.08;
     Colour snow = snowColour(depth);
@@ -301,12 +289,13 @@ void paintHouse(Canvas &canvas, int depth, double x, double base, double w, doub
 
 } // namespace
 
-void paintVillage(Canvas &canvas, const Terrain &terrain, int depth, double leftX, double size)
-{
+void paintVillage(Canvas &canvas, const Terrain &terrain, int depth, double leftX, double size) {
     Random random{0x7111A6Eull};
-    const Colour walls[] = {Colour{120, 56, 46}, Colour{150, 120, 80}, Colour{90, 96, 120}, Colour{130, 80, 60}};
+    const Colour walls[] = {Colour{120, 56, 46}, Colour{150, 120, 80}, Colour{90, 96, 120},
+                            Colour{130, 80, 60}};
     // Width, height and gap of each house, in units of `size`; the third is the chapel.
-    const double houses[][3] = {{1.3, 0.9, 0.5}, {1.0, 0.8, 0.7}, {1.5, 1.1, 1.1}, {1.1, 0.85, 0.4}, {1.2, 0.8, 0}};
+    const double houses[][3] = {
+        {1.3, 0.9, 0.5}, {1.0, 0.8, 0.7}, {1.5, 1.1, 1.1}, {1.1, 0.85, 0.4}, {1.2, 0.8, 0}};
     double x = leftX;
     for (int i = 0; i < 5; ++i) {
         double w = houses[i][0] * size, h = houses[i][1] * size;
@@ -316,8 +305,8 @@ void paintVillage(Canvas &canvas, const Terrain &terrain, int depth, double left
     }
 }
 
-void paintFence(Canvas &canvas, const Terrain &terrain, int depth, double fromX, double toX, double postHeight)
-{
+void paintFence(Canvas &canvas, const Terrain &terrain, int depth, double fromX, double toX,
+                double postHeight) {
     cairo_t *cr = canvas.picture;
     Colour wood = hazed(Colour{66, 52, 46}, depth), snow = snowColour(depth);
     double spacing = postHeight * 1.7, postWidth = std::max(1.0, postHeight * 0.12);

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-bool openCanvas(Canvas &canvas, int width, int height)
-{
+bool openCanvas(Canvas &canvas, int width, int height) {
     canvas.width = width;
     canvas.height = height;
     canvas.unit = height / 1080.0;
@@ -23,8 +22,7 @@ bool openCanvas(Canvas &canvas, int width, int height)
     return ok;
 }
 
-void closeCanvas(Canvas &canvas)
-{
+void closeCanvas(Canvas &canvas) {
     for (int k = 0; k < kDepthCount; ++k) {
         cairo_destroy(canvas.layers[k]);
         cairo_surface_destroy(canvas.layerSurfaces[k]);
@@ -34,8 +32,7 @@ void closeCanvas(Canvas &canvas)
     canvas = Canvas();
 }
 
-Colour snowColour(int depth)
-{
+Colour snowColour(int depth) {
     // Whole numbers, so the mask colour and the settled snow are one value.
     static const Colour kFar{84, 100, 144};
     static const Colour kNear{208, 220, 244};
@@ -46,8 +43,7 @@ Colour snowColour(int depth)
 
 namespace {
 
-void markPath(Canvas &canvas, int depth, Colour colour)
-{
+void markPath(Canvas &canvas, int depth, Colour colour) {
     cairo_path_t *path = cairo_copy_path(canvas.picture);
     cairo_t *mask = canvas.layers[depth];
     cairo_new_path(mask);
@@ -60,11 +56,14 @@ void markPath(Canvas &canvas, int depth, Colour colour)
 
 } // namespace
 
-void markSolid(Canvas &canvas, int depth) { markPath(canvas, depth, snowColour(depth)); }
-void markPane(Canvas &canvas, int depth) { markPath(canvas, depth, kPaneColour); }
+void markSolid(Canvas &canvas, int depth) {
+    markPath(canvas, depth, snowColour(depth));
+}
+void markPane(Canvas &canvas, int depth) {
+    markPath(canvas, depth, kPaneColour);
+}
 
-void markStroke(Canvas &canvas, int depth)
-{
+void markStroke(Canvas &canvas, int depth) {
     cairo_path_t *path = cairo_copy_path(canvas.picture);
     cairo_t *mask = canvas.layers[depth];
     cairo_new_path(mask);
@@ -77,36 +76,31 @@ void markStroke(Canvas &canvas, int depth)
     cairo_path_destroy(path);
 }
 
-void setColour(cairo_t *cr, Colour colour, double alpha)
-{
+void setColour(cairo_t *cr, Colour colour, double alpha) {
     cairo_set_source_rgba(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
 }
 
-void addStop(cairo_pattern_t *pattern, double offset, Colour colour, double alpha)
-{
+void addStop(cairo_pattern_t *pattern, double offset, Colour colour, double alpha) {
     cairo_pattern_add_color_stop_rgba(pattern, offset, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0,
                                       alpha);
 }
 
-Colour mix(Colour a, Colour b, double t)
-{
+Colour mix(Colour a, Colour b, double t) {
     return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Colour scaled(Colour c, double factor)
-{
-    return Colour{std::min(255.0, c.r * factor), std::min(255.0, c.g * factor), std::min(255.0, c.b * factor)};
+Colour scaled(Colour c, double factor) {
+    return Colour{std::min(255.0, c.r * factor), std::min(255.0, c.g * factor),
+                  std::min(255.0, c.b * factor)};
 }
 
-Colour hazed(Colour c, int depth)
-{
+Colour hazed(Colour c, int depth) {
     static const Colour kHaze{58, 74, 118};
     double t = std::pow(1.0 - depth / double(kDepthCount - 1), 1.6) * 0.7;
     return mix(c, kHaze, t);
 }
 
-Image imageOf(cairo_surface_t *surface)
-{
+Image imageOf(cairo_surface_t *surface) {
     cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
@@ -120,7 +114,7 @@ Image imageOf(cairo_surface_t *surface)
             uint32_t p = row[x];
             int a = withAlpha ? int(p >> 24) : 255;
             int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-            if (a > 0 && a < 255) {  // cairo keeps colours premultiplied
+            if (a > 0 && a < 255) { // cairo keeps colours premultiplied
                 r = (r * 255 + a / 2) / a;
                 g = (g * 255 + a / 2) / a;
                 b = (b * 255 + a / 2) / a;
@@ -132,8 +126,7 @@ Image imageOf(cairo_surface_t *surface)
     return image;
 }
 
-double unitRandom(Random &random)
-{
+double unitRandom(Random &random) {
     // splitmix64: small, fast and the same on every platform.
     uint64_t z = (random.state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -142,4 +135,6 @@ double unitRandom(Random &random)
     return double(z >> 11) / double(1ull << 53);
 }
 
-double rangeRandom(Random &random, double low, double high) { return low + (high - low) * unitRandom(random); }
+double rangeRandom(Random &random, double low, double high) {
+    return low + (high - low) * unitRandom(random);
+}

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-constexpr int kDepthCount = 16;  // collision layers, 0 farthest .. 15 nearest
+constexpr int kDepthCount = 16; // collision layers, 0 farthest .. 15 nearest
 
 struct Colour {
-    double r, g, b;  // 0..255
+    double r, g, b; // 0..255
 };
 
 // The picture (anti-aliased) and one aliased mask per depth. Every shape is
@@ -20,7 +20,7 @@ struct Colour {
 struct Canvas {
     int width = 0;
     int height = 0;
-    double unit = 1;  // pixels per pixel of the 1080-row reference layout
+    double unit = 1; // pixels per pixel of the 1080-row reference layout
     cairo_surface_t *pictureSurface = nullptr;
     cairo_t *picture = nullptr;
     cairo_surface_t *layerSurfaces[kDepthCount] = {};
@@ -46,7 +46,7 @@ void markStroke(Canvas &canvas, int depth);
 
 void setColour(cairo_t *cr, Colour colour, double alpha = 1.0);
 void addStop(cairo_pattern_t *pattern, double offset, Colour colour, double alpha = 1.0);
-Colour mix(Colour a, Colour b, double t);  // t = 0 gives a, 1 gives b
+Colour mix(Colour a, Colour b, double t); // t = 0 gives a, 1 gives b
 Colour scaled(Colour c, double factor);
 
 // Tints a colour toward the night haze of the horizon, more the farther away.
@@ -60,5 +60,5 @@ Image imageOf(cairo_surface_t *surface);
 struct Random {
     uint64_t state;
 };
-double unitRandom(Random &random);                       // 0 <= value < 1
+double unitRandom(Random &random); // 0 <= value < 1
 double rangeRandom(Random &random, double low, double high);

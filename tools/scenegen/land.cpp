@@ -11,8 +11,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Mountain crest by midpoint displacement, values 0 (lowest) .. 1 (highest).
-std::vector<double> crest(int segments, double roughness, Random &random)
-{
+std::vector<double> crest(int segments, double roughness, Random &random) {
     std::vector<double> h(static_cast<size_t>(segments) + 1, 0.0);
     h.front() = unitRandom(random) * 0.4;
     h.back() = unitRandom(random) * 0.4;
@@ -32,8 +31,7 @@ std::vector<double> crest(int segments, double roughness, Random &random)
 }
 
 // Samples a crest at every column, as y between highY (crest 1) and lowY.
-std::vector<double> crestTops(const std::vector<double> &crest, int width, double highY, double lowY)
-{
+std::vector<double> crestTops(const std::vector<double> &crest, int width, double highY, double lowY) {
     std::vector<double> tops(static_cast<size_t>(width) + 1);
     int segments = int(crest.size()) - 1;
     for (int x = 0; x <= width; ++x) {
@@ -46,8 +44,7 @@ std::vector<double> crestTops(const std::vector<double> &crest, int width, doubl
 }
 
 // Rolling ground: a baseline with two slow swells.
-std::vector<double> rollingTops(int width, double baseY, double swell, Random &random)
-{
+std::vector<double> rollingTops(int width, double baseY, double swell, Random &random) {
     double wave1 = width * rangeRandom(random, 0.35, 0.7), phase1 = rangeRandom(random, 0, 2 * kPi);
     double wave2 = width * rangeRandom(random, 0.12, 0.25), phase2 = rangeRandom(random, 0, 2 * kPi);
     std::vector<double> tops(static_cast<size_t>(width) + 1);
@@ -59,11 +56,10 @@ std::vector<double> rollingTops(int width, double baseY, double swell, Random &r
 
 // Where each snowfield's crest lies, as a fraction of the height, and how
 // much it swells: close together near the horizon, spread out in front.
-const double kGroundLine[kDepthCount] = {0, 0, 0.578, 0.603, 0.624, 0.647, 0.671, 0.697,
+const double kGroundLine[kDepthCount] = {0,     0,     0.578, 0.603, 0.624, 0.647, 0.671, 0.697,
                                          0.725, 0.755, 0.787, 0.821, 0.856, 0.891, 0.926, 0.958};
 
-void traceTops(cairo_t *cr, const std::vector<double> &tops, int height)
-{
+void traceTops(cairo_t *cr, const std::vector<double> &tops, int height) {
     int width = int(tops.size()) - 1;
     cairo_new_path(cr);
     cairo_move_to(cr, 0, height);
@@ -74,12 +70,13 @@ void traceTops(cairo_t *cr, const std::vector<double> &tops, int height)
     cairo_close_path(cr);
 }
 
-double highest(const std::vector<double> &tops) { return *std::min_element(tops.begin(), tops.end()); }
+double highest(const std::vector<double> &tops) {
+    return *std::min_element(tops.begin(), tops.end());
+}
 
 // The faces of a range turned away from the moon (which stands to the right):
 // from each peak down the left flank to the valley, then back under the peak.
-void paintShadowFaces(Canvas &canvas, const std::vector<double> &tops, Colour shade, double alpha)
-{
+void paintShadowFaces(Canvas &canvas, const std::vector<double> &tops, Colour shade, double alpha) {
     cairo_t *cr = canvas.picture;
     int width = int(tops.size()) - 1;
     int reach = std::max(3, width / 120);
@@ -109,8 +106,7 @@ void paintShadowFaces(Canvas &canvas, const std::vector<double> &tops, Colour sh
 }
 
 void paintSnowfield(Canvas &canvas, const std::vector<double> &tops, int depth, Colour lit, Colour shaded,
-                    double fallOff)
-{
+                    double fallOff) {
     // The shading follows the crest column by column, so the crest has the
     // colour of the snow that will settle on it wherever it rises or dips.
     cairo_t *cr = canvas.picture;
@@ -136,14 +132,12 @@ void paintSnowfield(Canvas &canvas, const std::vector<double> &tops, int depth, 
 
 } // namespace
 
-double groundAt(const Terrain &terrain, int depth, double x)
-{
+double groundAt(const Terrain &terrain, int depth, double x) {
     int column = std::clamp(int(std::lround(x)), 0, terrain.width);
     return terrain.top[depth][size_t(column)];
 }
 
-Terrain makeTerrain(const Canvas &canvas)
-{
+Terrain makeTerrain(const Canvas &canvas) {
     Terrain terrain;
     terrain.width = canvas.width;
     int w = canvas.width;
@@ -156,8 +150,7 @@ Terrain makeTerrain(const Canvas &canvas)
     return terrain;
 }
 
-void paintRidge(Canvas &canvas, const Terrain &terrain, int depth)
-{
+void paintRidge(Canvas &canvas, const Terrain &terrain, int depth) {
     const std::vector<double> &tops = terrain.top[depth];
     Colour lit = snowColour(depth);
     Colour shaded = hazed(Colour{30, 40, 74}, depth);
@@ -165,24 +158,21 @@ void paintRidge(Canvas &canvas, const Terrain &terrain, int depth)
     paintShadowFaces(canvas, tops, hazed(Colour{12, 18, 44}, depth), depth == 0 ? 0.55 : 0.65);
 }
 
-void paintHills(Canvas &canvas, const Terrain &terrain)
-{
+void paintHills(Canvas &canvas, const Terrain &terrain) {
     const int depth = 2;
     paintSnowfield(canvas, terrain.top[depth], depth, snowColour(depth), hazed(Colour{44, 56, 92}, depth),
                    canvas.height * 0.05);
     paintForestRow(canvas, terrain, depth, canvas.height * 0.022, 0.75, 0x2411ull);
 }
 
-void paintGround(Canvas &canvas, const Terrain &terrain, int depth)
-{
+void paintGround(Canvas &canvas, const Terrain &terrain, int depth) {
     Colour lit = snowColour(depth);
     Colour shaded = mix(hazed(Colour{44, 58, 104}, depth), lit, 0.2);
     double fallOff = canvas.height * (0.016 + 0.0035 * depth);
     paintSnowfield(canvas, terrain.top[depth], depth, lit, shaded, fallOff);
 }
 
-void paintForegroundDetails(Canvas &canvas, const Terrain &terrain)
-{
+void paintForegroundDetails(Canvas &canvas, const Terrain &terrain) {
     const int depth = 15;
     cairo_t *cr = canvas.picture;
     Random random{0xF0E6ull};
@@ -203,7 +193,8 @@ void paintForegroundDetails(Canvas &canvas, const Terrain &terrain)
         for (int blade = 0; blade < 7; ++blade) {
             double x = cx + rangeRandom(random, -18, 18) * canvas.unit;
             double y = groundAt(terrain, depth, x) + 6 * canvas.unit;
-            double tall = rangeRandom(random, 22, 52) * canvas.unit, lean = rangeRandom(random, -14, 14) * canvas.unit;
+            double tall = rangeRandom(random, 22, 52) * canvas.unit,
+                   lean = rangeRandom(random, -14, 14) * canvas.unit;
             cairo_new_path(cr);
             cairo_move_to(cr, x, y);
             cairo_curve_to(cr, x, y - tall * 0.5, x + lean * 0.5, y - tall * 0.8, x + lean, y - tall);

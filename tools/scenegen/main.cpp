@@ -27,15 +27,13 @@ struct Options {
     std::string preview;
 };
 
-bool parseSize(const char *text, int &width, int &height)
-{
+bool parseSize(const char *text, int &width, int &height) {
     char tail = 0;
     return std::sscanf(text, "%dx%d%c", &width, &height, &tail) == 2 && width >= 64 && height >= 64 &&
            width <= 16384 && height <= 16384;
 }
 
-bool parseOptions(int argc, char **argv, Options &options)
-{
+bool parseOptions(int argc, char **argv, Options &options) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (!parseSize(argv[++i], options.width, options.height))
@@ -51,8 +49,7 @@ bool parseOptions(int argc, char **argv, Options &options)
     return !options.outDir.empty();
 }
 
-bool writeScene(const Options &options, const std::string &folder)
-{
+bool writeScene(const Options &options, const std::string &folder) {
     Canvas canvas;
     bool ok = openCanvas(canvas, options.width, options.height);
     if (ok)
@@ -71,8 +68,7 @@ bool writeScene(const Options &options, const std::string &folder)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: wintervale-scenegen [--size WxH] [--preview FILE] OUTDIR\n");
@@ -82,7 +78,8 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(options.outDir, error);
     std::string folder = options.outDir + "/";
     if (!writeScene(options, folder) || !writeSprites(folder)) {
-        std::fprintf(stderr, "wintervale-scenegen: cannot write the pictures into %s\n", options.outDir.c_str());
+        std::fprintf(stderr, "wintervale-scenegen: cannot write the pictures into %s\n",
+                     options.outDir.c_str());
         return 1;
     }
     return 0;

@@ -29,7 +29,8 @@ void paintForestRow(Canvas &canvas, const Terrain &terrain, int depth, double tr
 
 void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centreX, double size);
 void paintVillage(Canvas &canvas, const Terrain &terrain, int depth, double leftX, double size);
-void paintFence(Canvas &canvas, const Terrain &terrain, int depth, double fromX, double toX, double postHeight);
+void paintFence(Canvas &canvas, const Terrain &terrain, int depth, double fromX, double toX,
+                double postHeight);
 
 // The whole scene, farthest depth first.
 void paintScene(Canvas &canvas);

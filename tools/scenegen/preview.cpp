@@ -8,23 +8,20 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 // Blue for the far ridges through green to red for the foreground.
-Colour depthTint(int depth)
-{
-    double angle = (1.0 - depth / double(kDepthCount - 1)) * 4.2;  // radians of hue, red .. blue
+Colour depthTint(int depth) {
+    double angle = (1.0 - depth / double(kDepthCount - 1)) * 4.2; // radians of hue, red .. blue
     double r = 0.5 + 0.5 * std::cos(angle), g = 0.5 + 0.5 * std::cos(angle - 2 * kPi / 3),
            b = 0.5 + 0.5 * std::cos(angle + 2 * kPi / 3);
     return Colour{40 + 180 * r, 40 + 180 * g, 40 + 180 * b};
 }
 
-uint32_t pixelAt(cairo_surface_t *surface, int x, int y)
-{
+uint32_t pixelAt(cairo_surface_t *surface, int x, int y) {
     const unsigned char *data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     return reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride)[x] & 0xFFFFFF;
 }
 
-cairo_surface_t *depthView(const Canvas &canvas)
-{
+cairo_surface_t *depthView(const Canvas &canvas) {
     cairo_surface_t *view = cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.width, canvas.height);
     unsigned char *data = cairo_image_surface_get_data(view);
     int stride = cairo_image_surface_get_stride(view);
@@ -51,8 +48,7 @@ cairo_surface_t *depthView(const Canvas &canvas)
     return view;
 }
 
-void placeHalf(cairo_t *cr, cairo_surface_t *source, double x)
-{
+void placeHalf(cairo_t *cr, cairo_surface_t *source, double x) {
     cairo_save(cr);
     cairo_translate(cr, x, 0);
     cairo_scale(cr, 0.5, 0.5);
@@ -62,8 +58,7 @@ void placeHalf(cairo_t *cr, cairo_surface_t *source, double x)
     cairo_restore(cr);
 }
 
-void paintLegend(cairo_t *cr, double x, double y, double width, double height)
-{
+void paintLegend(cairo_t *cr, double x, double y, double width, double height) {
     double cell = width / kDepthCount;
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, height * 0.55);
@@ -81,10 +76,10 @@ void paintLegend(cairo_t *cr, double x, double y, double width, double height)
 
 } // namespace
 
-bool writePreview(const std::string &path, const Canvas &canvas)
-{
+bool writePreview(const std::string &path, const Canvas &canvas) {
     int half = canvas.width / 2, legend = std::max(14, canvas.height / 40);
-    cairo_surface_t *out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, half * 2 + 8, canvas.height / 2 + legend + 8);
+    cairo_surface_t *out =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, half * 2 + 8, canvas.height / 2 + legend + 8);
     cairo_t *cr = cairo_create(out);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
     cairo_paint(cr);

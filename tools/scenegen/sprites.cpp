@@ -21,13 +21,12 @@ constexpr int kReindeerWidth = 57, kReindeerHeight = 44;
 constexpr int kStarSize = 28;
 constexpr int kFlakeSize = 120;
 constexpr int kIconSize = 32;
-const Colour kIconKey{238, 0, 100};  // the screensaver makes this colour transparent
+const Colour kIconKey{238, 0, 100}; // the screensaver makes this colour transparent
 
 using Painter = std::function<void(cairo_t *)>;
 
 // Paints a transparent picture, mirrored left to right when asked.
-Image paintSprite(int width, int height, bool mirrored, const Painter &paint)
-{
+Image paintSprite(int width, int height, bool mirrored, const Painter &paint) {
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t *cr = cairo_create(surface);
     if (mirrored) {
@@ -43,8 +42,7 @@ Image paintSprite(int width, int height, bool mirrored, const Painter &paint)
     return image;
 }
 
-void ellipse(cairo_t *cr, double x, double y, double rx, double ry)
-{
+void ellipse(cairo_t *cr, double x, double y, double rx, double ry) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, rx, ry);
@@ -53,10 +51,12 @@ void ellipse(cairo_t *cr, double x, double y, double rx, double ry)
     cairo_restore(cr);
 }
 
-void fill(cairo_t *cr, Colour colour) { setColour(cr, colour); cairo_fill(cr); }
+void fill(cairo_t *cr, Colour colour) {
+    setColour(cr, colour);
+    cairo_fill(cr);
+}
 
-void stroke(cairo_t *cr, Colour colour, double width)
-{
+void stroke(cairo_t *cr, Colour colour, double width) {
     setColour(cr, colour);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
@@ -64,22 +64,20 @@ void stroke(cairo_t *cr, Colour colour, double width)
 
 // ---- the sleigh: Santa in a red sleigh, his sack behind him ----
 
-void paintRunners(cairo_t *cr)
-{
+void paintRunners(cairo_t *cr) {
     const Colour gold{214, 170, 62};
     cairo_move_to(cr, 2, 36.5);
     cairo_line_to(cr, 46, 36.5);
     cairo_curve_to(cr, 53, 36.5, 54.5, 31, 51, 28.5);
     stroke(cr, gold, 2.2);
-    for (double x : {12.0, 36.0}) {  // struts from the body to the runner
+    for (double x : {12.0, 36.0}) { // struts from the body to the runner
         cairo_move_to(cr, x, 32);
         cairo_line_to(cr, x, 36);
     }
     stroke(cr, gold, 1.8);
 }
 
-void paintSack(cairo_t *cr)
-{
+void paintSack(cairo_t *cr) {
     cairo_move_to(cr, 5, 24);
     cairo_curve_to(cr, 2, 14, 7, 6, 13, 5);
     cairo_curve_to(cr, 19, 6, 22, 14, 20, 24);
@@ -89,27 +87,26 @@ void paintSack(cairo_t *cr)
     cairo_line_to(cr, 13, 2.5);
     cairo_line_to(cr, 16, 6);
     stroke(cr, Colour{98, 62, 34}, 1.4);
-    cairo_rectangle(cr, 8, 9, 5, 4);  // a parcel peeping out
+    cairo_rectangle(cr, 8, 9, 5, 4); // a parcel peeping out
     fill(cr, Colour{60, 150, 80});
 }
 
-void paintSanta(cairo_t *cr)
-{
+void paintSanta(cairo_t *cr) {
     const Colour red{200, 28, 34}, white{246, 246, 246}, skin{246, 196, 164};
-    ellipse(cr, 29, 19, 7.5, 8.5);  // body
+    ellipse(cr, 29, 19, 7.5, 8.5); // body
     fill(cr, red);
-    cairo_move_to(cr, 31, 17);  // arm reaching forward to the reins
+    cairo_move_to(cr, 31, 17); // arm reaching forward to the reins
     cairo_line_to(cr, 38.5, 22.5);
     stroke(cr, red, 4);
-    ellipse(cr, 39.5, 23, 2.4, 2.2);  // mittens on the reins
+    ellipse(cr, 39.5, 23, 2.4, 2.2); // mittens on the reins
     fill(cr, Colour{40, 40, 40});
-    ellipse(cr, 32, 8.5, 4.2, 4.2);  // face
+    ellipse(cr, 32, 8.5, 4.2, 4.2); // face
     fill(cr, skin);
-    cairo_move_to(cr, 28.5, 9);  // beard
+    cairo_move_to(cr, 28.5, 9); // beard
     cairo_curve_to(cr, 28, 16, 34, 17, 36.5, 10);
     cairo_close_path(cr);
     fill(cr, white);
-    cairo_move_to(cr, 27.5, 6.5);  // hat, flopping backwards
+    cairo_move_to(cr, 27.5, 6.5); // hat, flopping backwards
     cairo_curve_to(cr, 28, 1, 35, 1, 36.5, 6);
     cairo_line_to(cr, 27.5, 6.5);
     cairo_close_path(cr);
@@ -122,14 +119,13 @@ void paintSanta(cairo_t *cr)
     cairo_move_to(cr, 27.5, 5.6);
     cairo_line_to(cr, 36.8, 5.3);
     stroke(cr, white, 1.6);
-    ellipse(cr, 34.5, 8, 0.7, 0.7);  // eye
+    ellipse(cr, 34.5, 8, 0.7, 0.7); // eye
     fill(cr, Colour{30, 30, 30});
 }
 
-void paintSleighBody(cairo_t *cr)
-{
+void paintSleighBody(cairo_t *cr) {
     const Colour red{178, 20, 30}, dark{110, 10, 20}, gold{226, 184, 72};
-    cairo_move_to(cr, 3, 12);  // high back, low seat, curling prow
+    cairo_move_to(cr, 3, 12); // high back, low seat, curling prow
     cairo_curve_to(cr, 6, 9, 11, 10, 12, 14);
     cairo_line_to(cr, 14, 20);
     cairo_line_to(cr, 38, 21);
@@ -146,14 +142,13 @@ void paintSleighBody(cairo_t *cr)
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(shine);
     stroke(cr, Colour{90, 8, 16}, 0.8);
-    cairo_move_to(cr, 8, 27);  // a gold scroll along the side
+    cairo_move_to(cr, 8, 27); // a gold scroll along the side
     cairo_curve_to(cr, 18, 24, 30, 30, 44, 25);
     stroke(cr, gold, 1.3);
     (void)red;
 }
 
-void paintSleigh(cairo_t *cr)
-{
+void paintSleigh(cairo_t *cr) {
     paintRunners(cr);
     paintSack(cr);
     paintSanta(cr);
@@ -165,20 +160,18 @@ void paintSleigh(cairo_t *cr)
 
 // ---- a reindeer at full gallop, harness ring at (35, 31) ----
 
-void paintLeg(cairo_t *cr, double x0, double y0, double x1, double y1, double x2, double y2, Colour colour)
-{
+void paintLeg(cairo_t *cr, double x0, double y0, double x1, double y1, double x2, double y2, Colour colour) {
     cairo_move_to(cr, x0, y0);
     cairo_line_to(cr, x1, y1);
     cairo_line_to(cr, x2, y2);
     stroke(cr, colour, 2.6);
-    ellipse(cr, x2, y2, 1.4, 1.1);  // hoof
+    ellipse(cr, x2, y2, 1.4, 1.1); // hoof
     fill(cr, Colour{40, 30, 26});
 }
 
-void paintAntlers(cairo_t *cr)
-{
+void paintAntlers(cairo_t *cr) {
     const Colour bone{214, 190, 140};
-    cairo_move_to(cr, 47, 10);  // main beam sweeping back, with tines
+    cairo_move_to(cr, 47, 10); // main beam sweeping back, with tines
     cairo_curve_to(cr, 44, 5, 42, 3, 38, 2);
     cairo_move_to(cr, 44.5, 5.5);
     cairo_line_to(cr, 45, 1);
@@ -191,34 +184,33 @@ void paintAntlers(cairo_t *cr)
     stroke(cr, bone, 1.5);
 }
 
-void paintReindeer(cairo_t *cr)
-{
+void paintReindeer(cairo_t *cr) {
     const Colour coat{150, 98, 58}, shade{108, 68, 40}, pale{226, 208, 178};
-    paintLeg(cr, 12, 28, 6, 34, 1.8, 38, shade);    // far hind leg, stretched back
-    paintLeg(cr, 38, 28, 45, 33, 51, 34, shade);    // far fore leg, reaching
-    ellipse(cr, 25, 23.5, 17, 8.2);                 // body
-    cairo_move_to(cr, 38, 20);                      // neck to the head
+    paintLeg(cr, 12, 28, 6, 34, 1.8, 38, shade); // far hind leg, stretched back
+    paintLeg(cr, 38, 28, 45, 33, 51, 34, shade); // far fore leg, reaching
+    ellipse(cr, 25, 23.5, 17, 8.2);              // body
+    cairo_move_to(cr, 38, 20);                   // neck to the head
     cairo_curve_to(cr, 41, 12, 44, 9, 47, 9);
     cairo_line_to(cr, 50, 14);
     cairo_curve_to(cr, 46, 17, 44, 24, 40, 28);
     cairo_close_path(cr);
     fill(cr, coat);
-    ellipse(cr, 24, 28.5, 12, 3.2);                 // pale belly
+    ellipse(cr, 24, 28.5, 12, 3.2); // pale belly
     fill(cr, pale);
-    ellipse(cr, 50.5, 10.5, 5.5, 3.6);              // head, muzzle forward
+    ellipse(cr, 50.5, 10.5, 5.5, 3.6); // head, muzzle forward
     fill(cr, coat);
-    ellipse(cr, 55, 11.8, 1.6, 1.5);                // nose
+    ellipse(cr, 55, 11.8, 1.6, 1.5); // nose
     fill(cr, Colour{50, 30, 24});
-    ellipse(cr, 50.5, 9, 0.8, 0.8);                 // eye
+    ellipse(cr, 50.5, 9, 0.8, 0.8); // eye
     fill(cr, Colour{20, 16, 14});
-    cairo_move_to(cr, 46, 8);                       // ear
+    cairo_move_to(cr, 46, 8); // ear
     cairo_line_to(cr, 43.5, 6.5);
     stroke(cr, shade, 1.6);
     paintAntlers(cr);
-    ellipse(cr, 8.5, 18, 2.5, 1.8);                 // tail
+    ellipse(cr, 8.5, 18, 2.5, 1.8); // tail
     fill(cr, pale);
-    paintLeg(cr, 14, 28, 10, 36, 6, 41.5, coat);    // near hind leg
-    paintLeg(cr, 36, 29, 40, 36, 46, 40, coat);     // near fore leg
+    paintLeg(cr, 14, 28, 10, 36, 6, 41.5, coat); // near hind leg
+    paintLeg(cr, 36, 29, 40, 36, 46, 40, coat);  // near fore leg
     // Harness: a red collar and belly band with a gold ring where the rein ties.
     cairo_move_to(cr, 41, 15);
     cairo_line_to(cr, 44.5, 19);
@@ -234,8 +226,7 @@ void paintReindeer(cairo_t *cr)
 
 // ---- the star: a bright point with four long rays and a soft glow ----
 
-void paintStarPicture(cairo_t *cr)
-{
+void paintStarPicture(cairo_t *cr) {
     double c = kStarSize / 2.0;
     cairo_pattern_t *glow = cairo_pattern_create_radial(c, c, 0, c, c, c);
     addStop(glow, 0.0, Colour{255, 250, 225}, 1.0);
@@ -245,7 +236,8 @@ void paintStarPicture(cairo_t *cr)
     cairo_paint(cr);
     cairo_pattern_destroy(glow);
     for (int ray = 0; ray < 8; ++ray) {
-        double angle = ray * kPi / 4, length = ray % 2 == 0 ? c - 0.5 : c * 0.55, width = ray % 2 == 0 ? 1.6 : 1.1;
+        double angle = ray * kPi / 4, length = ray % 2 == 0 ? c - 0.5 : c * 0.55,
+               width = ray % 2 == 0 ? 1.6 : 1.1;
         double dx = std::cos(angle), dy = std::sin(angle);
         cairo_move_to(cr, c + dx * length, c + dy * length);
         cairo_line_to(cr, c - dy * width, c + dx * width);
@@ -262,8 +254,7 @@ void paintStarPicture(cairo_t *cr)
 // ---- the snow crystals: six-fold, arms bold enough to survive shrinking ----
 
 // Draws `arm` six times around the centre, rotated by 60 degrees each time.
-void sixFold(cairo_t *cr, const std::function<void(cairo_t *)> &arm)
-{
+void sixFold(cairo_t *cr, const std::function<void(cairo_t *)> &arm) {
     double c = kFlakeSize / 2.0;
     for (int i = 0; i < 6; ++i) {
         cairo_save(cr);
@@ -275,34 +266,30 @@ void sixFold(cairo_t *cr, const std::function<void(cairo_t *)> &arm)
 }
 
 // A branch leaving the arm at distance `at` on both sides, `length` long.
-void branches(cairo_t *cr, double at, double length, double angle)
-{
+void branches(cairo_t *cr, double at, double length, double angle) {
     for (int side : {-1, 1}) {
         cairo_move_to(cr, at, 0);
         cairo_line_to(cr, at + length * std::cos(angle), side * length * std::sin(angle));
     }
 }
 
-void whiteStroke(cairo_t *cr, double width)
-{
+void whiteStroke(cairo_t *cr, double width) {
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
 }
 
-void hexagon(cairo_t *cr, double radius)
-{
+void hexagon(cairo_t *cr, double radius) {
     double c = kFlakeSize / 2.0;
     for (int i = 0; i < 6; ++i)
         cairo_line_to(cr, c + radius * std::cos(i * kPi / 3), c + radius * std::sin(i * kPi / 3));
     cairo_close_path(cr);
 }
 
-void paintFlake(cairo_t *cr, int kind)
-{
-    double r = kFlakeSize / 2.0 - 6;  // reach of an arm, px
+void paintFlake(cairo_t *cr, int kind) {
+    double r = kFlakeSize / 2.0 - 6; // reach of an arm, px
     switch (kind) {
-    case 0:  // stellar dendrite: two pairs of side branches
+    case 0: // stellar dendrite: two pairs of side branches
         sixFold(cr, [r](cairo_t *c) {
             cairo_move_to(c, 0, 0);
             cairo_line_to(c, r, 0);
@@ -311,7 +298,7 @@ void paintFlake(cairo_t *cr, int kind)
             whiteStroke(c, 10);
         });
         break;
-    case 1:  // fern: many short branches
+    case 1: // fern: many short branches
         sixFold(cr, [r](cairo_t *c) {
             cairo_move_to(c, 0, 0);
             cairo_line_to(c, r, 0);
@@ -320,7 +307,7 @@ void paintFlake(cairo_t *cr, int kind)
             whiteStroke(c, 8);
         });
         break;
-    case 2:  // hexagonal plate with a ring and stubby arms
+    case 2: // hexagonal plate with a ring and stubby arms
         hexagon(cr, r * 0.55);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
         cairo_fill(cr);
@@ -334,7 +321,7 @@ void paintFlake(cairo_t *cr, int kind)
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
         break;
-    case 3:  // arms ending in broad plates
+    case 3: // arms ending in broad plates
         sixFold(cr, [r](cairo_t *c) {
             cairo_move_to(c, 0, 0);
             cairo_line_to(c, r * 0.7, 0);
@@ -348,7 +335,7 @@ void paintFlake(cairo_t *cr, int kind)
             cairo_fill(c);
         });
         break;
-    case 4:  // broad V branches near the tips
+    case 4: // broad V branches near the tips
         sixFold(cr, [r](cairo_t *c) {
             cairo_move_to(c, 0, 0);
             cairo_line_to(c, r, 0);
@@ -359,7 +346,7 @@ void paintFlake(cairo_t *cr, int kind)
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
         cairo_fill(cr);
         break;
-    default:  // sector plate: six broad blades
+    default: // sector plate: six broad blades
         sixFold(cr, [r](cairo_t *c) {
             cairo_move_to(c, 0, 0);
             cairo_line_to(c, r * 0.7, -r * 0.24);
@@ -380,10 +367,9 @@ void paintFlake(cairo_t *cr, int kind)
 
 // ---- the window icon: a crystal on a night-blue tile, hard edges ----
 
-Image paintIcon()
-{
+Image paintIcon() {
     Image image = paintSprite(kIconSize, kIconSize, false, [](cairo_t *cr) {
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // the tile's edge meets the key colour
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE); // the tile's edge meets the key colour
         cairo_new_path(cr);
         double r = 5, s = kIconSize;
         cairo_arc(cr, s - r - 1, r + 1, r, -kPi / 2, 0);
@@ -397,7 +383,7 @@ Image paintIcon()
         cairo_set_source(cr, night);
         cairo_fill(cr);
         cairo_pattern_destroy(night);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);  // inside the tile, smooth is fine
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT); // inside the tile, smooth is fine
         double c = s / 2;
         for (int i = 0; i < 6; ++i) {
             double a = i * kPi / 3 - kPi / 2, dx = std::cos(a), dy = std::sin(a);
@@ -422,18 +408,19 @@ Image paintIcon()
 
 } // namespace
 
-bool writeSprites(const std::string &folder)
-{
-    bool ok = writePng(folder + "SANTA_RIGHT.png", paintSprite(kSleighWidth, kSleighHeight, false, paintSleigh)) &&
-              writePng(folder + "SANTA_LEFT.png", paintSprite(kSleighWidth, kSleighHeight, true, paintSleigh)) &&
-              writePng(folder + "REINDEER_RIGHT.png",
-                       paintSprite(kReindeerWidth, kReindeerHeight, false, paintReindeer)) &&
-              writePng(folder + "REINDEER_LEFT.png",
-                       paintSprite(kReindeerWidth, kReindeerHeight, true, paintReindeer)) &&
-              writePng(folder + "STAR.png", paintSprite(kStarSize, kStarSize, false, paintStarPicture)) &&
-              writePng(folder + "Snowcrest.png", paintIcon());
+bool writeSprites(const std::string &folder) {
+    bool ok =
+        writePng(folder + "SANTA_RIGHT.png", paintSprite(kSleighWidth, kSleighHeight, false, paintSleigh)) &&
+        writePng(folder + "SANTA_LEFT.png", paintSprite(kSleighWidth, kSleighHeight, true, paintSleigh)) &&
+        writePng(folder + "REINDEER_RIGHT.png",
+                 paintSprite(kReindeerWidth, kReindeerHeight, false, paintReindeer)) &&
+        writePng(folder + "REINDEER_LEFT.png",
+                 paintSprite(kReindeerWidth, kReindeerHeight, true, paintReindeer)) &&
+        writePng(folder + "STAR.png", paintSprite(kStarSize, kStarSize, false, paintStarPicture)) &&
+        writePng(folder + "Snowcrest.png", paintIcon());
     for (int kind = 0; ok && kind < 6; ++kind)
-        ok = writePng(folder + "Flake" + std::to_string(kind + 1) + ".png",
-                      paintSprite(kFlakeSize, kFlakeSize, false, [kind](cairo_t *cr) { paintFlake(cr, kind); }));
+        ok = writePng(
+            folder + "Flake" + std::to_string(kind + 1) + ".png",
+            paintSprite(kFlakeSize, kFlakeSize, false, [kind](cairo_t *cr) { paintFlake(cr, kind); }));
     return ok;
 }

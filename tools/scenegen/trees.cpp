@@ -11,13 +11,12 @@ constexpr double kPi = 3.14159265358979323846;
 
 // One tier of branches: from its top (at the trunk) out to its two tips.
 struct Tier {
-    double top, bottom;      // y of the tier's top and of its tips
-    double left, right;      // reach of the tips from the trunk, px
-    double droopL, droopR;   // how far the tips hang below `bottom`
+    double top, bottom;    // y of the tier's top and of its tips
+    double left, right;    // reach of the tips from the trunk, px
+    double droopL, droopR; // how far the tips hang below `bottom`
 };
 
-std::vector<Tier> tiersOf(double baseY, double height, double trunk, Random &random)
-{
+std::vector<Tier> tiersOf(double baseY, double height, double trunk, Random &random) {
     int count = height < 30 ? 4 : height < 90 ? 5 : height < 250 ? 7 : 9;
     double crown = baseY - height, foot = baseY - trunk;
     double halfWidth = height * rangeRandom(random, 0.2, 0.25);
@@ -38,8 +37,7 @@ std::vector<Tier> tiersOf(double baseY, double height, double trunk, Random &ran
 }
 
 // The outline: down the right side tier by tier, round the trunk, up the left.
-void traceSilhouette(cairo_t *cr, double x, double baseY, double trunkWidth, const std::vector<Tier> &tiers)
-{
+void traceSilhouette(cairo_t *cr, double x, double baseY, double trunkWidth, const std::vector<Tier> &tiers) {
     cairo_new_path(cr);
     cairo_move_to(cr, x, tiers.front().top);
     for (size_t i = 0; i < tiers.size(); ++i) {
@@ -47,7 +45,8 @@ void traceSilhouette(cairo_t *cr, double x, double baseY, double trunkWidth, con
         double tipY = t.bottom + t.droopR;
         cairo_curve_to(cr, x + t.right * 0.3, t.top + (t.bottom - t.top) * 0.45, x + t.right * 0.75, t.bottom,
                        x + t.right, tipY);
-        double innerY = i + 1 < tiers.size() ? tiers[i + 1].top + (t.bottom - tiers[i + 1].top) * 0.55 : t.bottom;
+        double innerY =
+            i + 1 < tiers.size() ? tiers[i + 1].top + (t.bottom - tiers[i + 1].top) * 0.55 : t.bottom;
         double inner = i + 1 < tiers.size() ? t.right * 0.45 : trunkWidth / 2;
         cairo_line_to(cr, x + inner, innerY);
     }
@@ -55,20 +54,20 @@ void traceSilhouette(cairo_t *cr, double x, double baseY, double trunkWidth, con
     cairo_line_to(cr, x - trunkWidth / 2, baseY);
     for (size_t i = tiers.size(); i-- > 0;) {
         const Tier &t = tiers[i];
-        double innerY = i + 1 < tiers.size() ? tiers[i + 1].top + (t.bottom - tiers[i + 1].top) * 0.55 : t.bottom;
+        double innerY =
+            i + 1 < tiers.size() ? tiers[i + 1].top + (t.bottom - tiers[i + 1].top) * 0.55 : t.bottom;
         double inner = i + 1 < tiers.size() ? t.left * 0.45 : trunkWidth / 2;
         cairo_line_to(cr, x - inner, innerY);
         cairo_line_to(cr, x - t.left, t.bottom + t.droopL);
-        cairo_curve_to(cr, x - t.left * 0.75, t.bottom, x - t.left * 0.3, t.top + (t.bottom - t.top) * 0.45, x,
-                       t.top);
+        cairo_curve_to(cr, x - t.left * 0.75, t.bottom, x - t.left * 0.3, t.top + (t.bottom - t.top) * 0.45,
+                       x, t.top);
     }
     cairo_close_path(cr);
 }
 
 // Snow lying on a tier: along its upper edges, thick at the trunk, thin at the
 // tips, with a wavy lower edge where it gives way to the needles.
-void traceSnowCap(cairo_t *cr, double x, const Tier &t, Random &random)
-{
+void traceSnowCap(cairo_t *cr, double x, const Tier &t, Random &random) {
     double h = t.bottom - t.top;
     double tipR = t.bottom + t.droopR, tipL = t.bottom + t.droopL;
     cairo_new_path(cr);
@@ -77,14 +76,14 @@ void traceSnowCap(cairo_t *cr, double x, const Tier &t, Random &random)
                    x + t.right * 1.01, tipR - h * 0.02);
     const int waves = 4;
     for (int i = waves; i >= -waves; --i) {
-        double f = double(i) / waves;  // +1 at the right tip, -1 at the left
+        double f = double(i) / waves; // +1 at the right tip, -1 at the left
         double reach = f > 0 ? t.right : t.left;
         double outer = f > 0 ? tipR : tipL;
         double along = std::abs(f);
         double edgeY = t.top + (outer - t.top) * (0.2 + 0.8 * along);
         double depthBelow = h * (0.34 - 0.26 * along) * rangeRandom(random, 0.7, 1.15);
-        cairo_line_to(cr, x + reach * f * 0.98, edgeY + depthBelow * (i % 2 == 0 ? 1.0 : 0.6) -
-                                                    (along > 0.99 ? h * 0.08 : 0.0));
+        cairo_line_to(cr, x + reach * f * 0.98,
+                      edgeY + depthBelow * (i % 2 == 0 ? 1.0 : 0.6) - (along > 0.99 ? h * 0.08 : 0.0));
     }
     cairo_line_to(cr, x - t.left * 1.01, tipL - h * 0.02);
     cairo_curve_to(cr, x - t.left * 0.75, t.bottom - h * 0.02, x - t.left * 0.3, t.top + h * 0.43, x,
@@ -92,8 +91,7 @@ void traceSnowCap(cairo_t *cr, double x, const Tier &t, Random &random)
     cairo_close_path(cr);
 }
 
-void paintShadow(Canvas &canvas, double x, double baseY, double height)
-{
+void paintShadow(Canvas &canvas, double x, double baseY, double height) {
     // The moon stands high to the right: a short shadow falls to the left.
     cairo_t *cr = canvas.picture;
     double cx = x - height * 0.22, rx = height * 0.34, ry = height * 0.045;
@@ -112,8 +110,7 @@ void paintShadow(Canvas &canvas, double x, double baseY, double height)
 
 } // namespace
 
-void paintPine(Canvas &canvas, int depth, double x, double baseY, double height, Random &random)
-{
+void paintPine(Canvas &canvas, int depth, double x, double baseY, double height, Random &random) {
     cairo_t *cr = canvas.picture;
     double trunk = height * 0.07, trunkWidth = std::max(1.0, height * 0.055);
     std::vector<Tier> tiers = tiersOf(baseY, height, trunk, random);
@@ -144,8 +141,7 @@ void paintPine(Canvas &canvas, int depth, double x, double baseY, double height,
 }
 
 void paintForestRow(Canvas &canvas, const Terrain &terrain, int depth, double treeHeight, double density,
-                    uint64_t seed)
-{
+                    uint64_t seed) {
     Random random{seed};
     // Clumps and clearings: a slow wave of density along the row.
     double wave = canvas.width * rangeRandom(random, 0.18, 0.3), phase = rangeRandom(random, 0, 2 * kPi);
