@@ -1,0 +1,3 @@
+add_executable(image_write_test image_write_test.cpp)
+target_link_libraries(image_write_test PRIVATE test_support)
+gtest_discover_tests(image_write_test)

@@ -1,0 +1,36 @@
+// The painted winter night, object by object. Each painter draws into the
+// picture and marks the solid parts (and panes) in the mask of its depth.
+#pragma once
+
+#include "canvas.h"
+
+#include <vector>
+
+// Top edge of the ground at every depth, one value per column (y in pixels).
+struct Terrain {
+    int width = 0;
+    std::vector<double> top[kDepthCount];
+};
+
+double groundAt(const Terrain &terrain, int depth, double x);
+
+void paintSky(Canvas &canvas);
+Terrain makeTerrain(const Canvas &canvas);
+void paintRidge(Canvas &canvas, const Terrain &terrain, int depth);  // depths 0 and 1
+void paintHills(Canvas &canvas, const Terrain &terrain);             // depth 2
+void paintGround(Canvas &canvas, const Terrain &terrain, int depth); // depths 3..15
+void paintForegroundDetails(Canvas &canvas, const Terrain &terrain); // depth 15
+
+// A snow-laden pine standing at (x, baseY), `height` pixels tall.
+void paintPine(Canvas &canvas, int depth, double x, double baseY, double height, Random &random);
+// A row of pines along the ground of `depth`, in clumps with clearings.
+void paintForestRow(Canvas &canvas, const Terrain &terrain, int depth, double treeHeight, double density,
+                    uint64_t seed);
+
+void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centreX, double size);
+void paintVillage(Canvas &canvas, const Terrain &terrain, int depth, double leftX, double size);
+void paintFence(Canvas &canvas, const Terrain &terrain, int depth, double fromX, double toX,
+                double postHeight);
+
+// The whole scene, farthest depth first.
+void paintScene(Canvas &canvas);
