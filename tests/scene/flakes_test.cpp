@@ -3,8 +3,8 @@
 
 #include "platform/random.h"
 #include "scene/probe.h"
-#include "tests/scene/scene_support.h"
 #include "shell/assets.h"
+#include "tests/scene/scene_support.h"
 #include "toolkit/surface.h"
 
 #include <algorithm>
@@ -20,8 +20,7 @@ constexpr int kBandWidth = 6;
 
 // Every collision layer solid but for a band of free columns of its own, so
 // that most placements are refused and drawn again.
-FixturePack crowdedPack()
-{
+FixturePack crowdedPack() {
     FixturePack pack;
     pack.width = kPackWidth;
     pack.height = kPackHeight;
@@ -33,8 +32,7 @@ FixturePack crowdedPack()
 }
 
 // The depth layer that the placement gives array slot i.
-int placementLayer(int slot)
-{
+int placementLayer(int slot) {
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if (slot < kFlakesPerLayer[layer])
             return layer;
@@ -44,9 +42,8 @@ int placementLayer(int slot)
 }
 
 class FlakeSetUpTest : public SceneTest {
-protected:
-    void setUpWith(const FixturePack &pack, uint32_t seed)
-    {
+  protected:
+    void setUpWith(const FixturePack &pack, uint32_t seed) {
         openScreen(pack.width, pack.height);
         loadPack(pack, "flakes");
         seedRandom(seed);
@@ -54,8 +51,7 @@ protected:
     }
 };
 
-TEST_F(FlakeSetUpTest, GivesEveryLayerItsCountSpeedsShrinkAndPicture)
-{
+TEST_F(FlakeSetUpTest, GivesEveryLayerItsCountSpeedsShrinkAndPicture) {
     setUpWith(crowdedPack(), 11);
     int counts[kLayerCount] = {};
     for (int i = 0; i < kFlakeCount; ++i) {
@@ -70,7 +66,7 @@ TEST_F(FlakeSetUpTest, GivesEveryLayerItsCountSpeedsShrinkAndPicture)
             EXPECT_EQ(flake.image, nullptr);
         } else {
             ASSERT_NE(flake.image, nullptr);
-            EXPECT_EQ(flake.image->w, FixturePack().flakeSize / flake.shrink);  // shrunk by its factor
+            EXPECT_EQ(flake.image->w, FixturePack().flakeSize / flake.shrink); // shrunk by its factor
         }
         EXPECT_GE(flake.x, 0.0);
         EXPECT_LE(flake.x, kPackWidth - 1.0);
@@ -88,13 +84,12 @@ TEST_F(FlakeSetUpTest, GivesEveryLayerItsCountSpeedsShrinkAndPicture)
         EXPECT_EQ(image, nullptr);
 }
 
-TEST_F(FlakeSetUpTest, PlacesCollidingFlakesOnlyOnFreePointsOfTheirOwnLayer)
-{
+TEST_F(FlakeSetUpTest, PlacesCollidingFlakesOnlyOnFreePointsOfTheirOwnLayer) {
     setUpWith(crowdedPack(), 12);
     int nearOnSolid = 0;
     for (int i = 0; i < kFlakeCount; ++i) {
         const Flake &flake = scene.flakes[i];
-        int layer = placementLayer(i);  // positions stay in their slots through the sort
+        int layer = placementLayer(i); // positions stay in their slots through the sort
         int x = static_cast<int>(flake.x), y = static_cast<int>(flake.y);
         if (layer < kCollisionLayerCount) {
             EXPECT_EQ(probeCollision(x, y, layer), ProbeFree) << "slot " << i << " layer " << layer;
@@ -111,8 +106,7 @@ TEST_F(FlakeSetUpTest, PlacesCollidingFlakesOnlyOnFreePointsOfTheirOwnLayer)
 // The whole set-up replayed from its description: placement draws x then y
 // until the own layer is black there (no bound), then speed and picture draws
 // for every record, a stable sort by speed, and the wind's draw.
-TEST_F(FlakeSetUpTest, FollowsTheDrawSequenceOfTheUnboundedPlacement)
-{
+TEST_F(FlakeSetUpTest, FollowsTheDrawSequenceOfTheUnboundedPlacement) {
     const uint32_t seed = 4242;
     setUpWith(crowdedPack(), seed);
 
@@ -130,16 +124,17 @@ TEST_F(FlakeSetUpTest, FollowsTheDrawSequenceOfTheUnboundedPlacement)
                 double y = random.fraction() * (kPackHeight - 1);
                 draws += 2;
                 if (layer >= kCollisionLayerCount ||
-                    getPixel(scene.collisionLayers[layer], static_cast<int>(x), static_cast<int>(y)) == black) {
+                    getPixel(scene.collisionLayers[layer], static_cast<int>(x), static_cast<int>(y)) ==
+                        black) {
                     placed.push_back({x, y});
                     break;
                 }
             }
-    std::vector<std::tuple<double, int, int>> fields;  // speed, layer, shrink in slot order
+    std::vector<std::tuple<double, int, int>> fields; // speed, layer, shrink in slot order
     for (int slot = 0; slot < kFlakeCount; ++slot) {
         int layer = placementLayer(slot);
         fields.emplace_back(random.fraction() * 0.1 + kLayerBaseSpeed[layer], layer, kLayerShrink[layer]);
-        random.draw();  // the picture's draw, made for every record
+        random.draw(); // the picture's draw, made for every record
         draws += 2;
     }
     std::stable_sort(fields.begin(), fields.end(),
@@ -161,8 +156,7 @@ TEST_F(FlakeSetUpTest, FollowsTheDrawSequenceOfTheUnboundedPlacement)
 
 // A layer drawn solid all over has no free point: set-up still ends, and the
 // other layers are placed as usual.
-TEST_F(FlakeSetUpTest, FinishesWhenALayerHasNoFreePoint)
-{
+TEST_F(FlakeSetUpTest, FinishesWhenALayerHasNoFreePoint) {
     FixturePack pack = crowdedPack();
     pack.editLayer = [](int k, Image &image) {
         if (k == 7)
@@ -186,8 +180,7 @@ TEST_F(FlakeSetUpTest, FinishesWhenALayerHasNoFreePoint)
 }
 
 // A layer with a single free pixel still gets all its flakes onto it.
-TEST_F(FlakeSetUpTest, FindsTheOneFreePointOfALayer)
-{
+TEST_F(FlakeSetUpTest, FindsTheOneFreePointOfALayer) {
     FixturePack pack;
     pack.width = 16;
     pack.height = 12;
@@ -208,8 +201,7 @@ TEST_F(FlakeSetUpTest, FindsTheOneFreePointOfALayer)
         }
 }
 
-TEST_F(FlakeSetUpTest, AMissingFlakePictureFailsTheSetUp)
-{
+TEST_F(FlakeSetUpTest, AMissingFlakePictureFailsTheSetUp) {
     openScreen(32, 24);
     FixturePack pack;
     pack.width = 32;
@@ -220,7 +212,7 @@ TEST_F(FlakeSetUpTest, AMissingFlakePictureFailsTheSetUp)
     scene.dataFolder = folder;
     ASSERT_TRUE(loadAssets());
     EXPECT_EQ(setUpFlakes(), 0);
-    EXPECT_NE(scene.flakeImages[2], nullptr);  // the pictures before it stay loaded
+    EXPECT_NE(scene.flakeImages[2], nullptr); // the pictures before it stay loaded
     EXPECT_EQ(scene.flakeImages[3], nullptr);
 }
 

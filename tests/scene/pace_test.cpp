@@ -10,31 +10,34 @@
 #include <vector>
 
 namespace {
-std::vector<uint32_t> readings;  // what the next readTicks calls return
+std::vector<uint32_t> readings; // what the next readTicks calls return
 size_t readCount = 0;
-std::vector<uint32_t> delays;    // every wait asked for, in ms
+std::vector<uint32_t> delays; // every wait asked for, in ms
 } // namespace
 
-uint32_t readTicks()
-{
+uint32_t readTicks() {
     uint32_t value = readCount < readings.size() ? readings[readCount] : readings.back();
     ++readCount;
     return value;
 }
-void delayTicks(uint32_t ms) { delays.push_back(ms); }
+void delayTicks(uint32_t ms) {
+    delays.push_back(ms);
+}
 void useVirtualClock(uint32_t) {}
 void useRealClock() {}
-bool virtualClockActive() { return true; }
+bool virtualClockActive() {
+    return true;
+}
 
 namespace {
 
 struct PaceCase {
     const char *what;
-    uint32_t deadline;                // nextFrameTime before the call
-    std::vector<uint32_t> readings;   // the clock's answers, in order
-    size_t reads;                     // readings made
-    std::vector<uint32_t> delays;     // waits asked for
-    uint32_t nextDeadline;            // nextFrameTime after the call
+    uint32_t deadline;              // nextFrameTime before the call
+    std::vector<uint32_t> readings; // the clock's answers, in order
+    size_t reads;                   // readings made
+    std::vector<uint32_t> delays;   // waits asked for
+    uint32_t nextDeadline;          // nextFrameTime after the call
 };
 
 const PaceCase kPaceCases[] = {
@@ -48,8 +51,7 @@ const PaceCase kPaceCases[] = {
     {"ticks compare unsigned across the wrap", 10, {0xFFFFFFF0u, 0xFFFFFFF5u}, 2, {}, 0xFFFFFFF5u + 33u},
 };
 
-TEST(PaceFrameTest, WaitsOnlyForWhatIsLeftOfTheDeadline)
-{
+TEST(PaceFrameTest, WaitsOnlyForWhatIsLeftOfTheDeadline) {
     for (const PaceCase &c : kPaceCases) {
         readings = c.readings;
         readCount = 0;

@@ -13,13 +13,15 @@ struct Paint {
 
 struct ProbeCase {
     const char *what;
-    std::vector<Paint> paints;  // what the layers hold at the probed point
-    int layer;                  // the layer asked
+    std::vector<Paint> paints; // what the layers hold at the probed point
+    int layer;                 // the layer asked
     ProbeResult expected;
 };
 
 const ProbeCase kProbeCases[] = {
-    {"black here is free whatever nearer layers hold", {{5, 255, 255, 255}, {9, 255, 0, 255}, {15, 1, 1, 1}}, 4,
+    {"black here is free whatever nearer layers hold",
+     {{5, 255, 255, 255}, {9, 255, 0, 255}, {15, 1, 1, 1}},
+     4,
      ProbeFree},
     {"black here is free though farther layers are set", {{0, 200, 200, 200}}, 1, ProbeFree},
     {"layer 15 solid is never covered", {{0, 9, 9, 9}, {7, 9, 9, 9}, {15, 255, 255, 255}}, 15, ProbeSolid},
@@ -34,8 +36,7 @@ const ProbeCase kProbeCases[] = {
 
 class ProbeTest : public SceneTest {};
 
-TEST_F(ProbeTest, ClassifiesThePointByLayersInFront)
-{
+TEST_F(ProbeTest, ClassifiesThePointByLayersInFront) {
     for (const ProbeCase &c : kProbeCases) {
         makeBlankScene(8, 6);
         for (const Paint &p : c.paints)
@@ -48,8 +49,7 @@ TEST_F(ProbeTest, ClassifiesThePointByLayersInFront)
     }
 }
 
-TEST_F(ProbeTest, MagentaInFiveIsCoveredByAnyOfSixToFifteen)
-{
+TEST_F(ProbeTest, MagentaInFiveIsCoveredByAnyOfSixToFifteen) {
     for (int nearer = 6; nearer <= 15; ++nearer) {
         makeBlankScene(8, 6);
         setPixelRgb(scene.collisionLayers[5], 0, 5, 255, 0, 255);

@@ -23,16 +23,16 @@
 
 namespace {
 
-double referenceFraction() { return drawRandom() * (1.0 / 32767); }
+double referenceFraction() {
+    return drawRandom() * (1.0 / 32767);
+}
 
-void referenceRestartAtTop(Flake &f)
-{
+void referenceRestartAtTop(Flake &f) {
     f.x = referenceFraction() * (scene.screenWidth - 1);
     f.y = drawRandom() % (static_cast<int>(f.speed) + 1);
 }
 
-void referenceStepSnowfall()
-{
+void referenceStepSnowfall() {
     const int W = scene.screenWidth, H = scene.screenHeight;
     // A. Wind update.
     if (scene.windPhase % 5000 == 0)
@@ -86,8 +86,8 @@ void referenceStepSnowfall()
                     }
                 } else if (first == ProbeMagenta && frameRoll > 96) {
                     putPixel(layer, column, row, getPixel(layer, column, below));
-                    pixelRGBA(scene.background, static_cast<Sint16>(column), static_cast<Sint16>(row), 255, 255,
-                              255, 48);
+                    pixelRGBA(scene.background, static_cast<Sint16>(column), static_cast<Sint16>(row), 255,
+                              255, 255, 48);
                 }
                 referenceRestartAtTop(f);
             }
@@ -108,8 +108,7 @@ void referenceStepSnowfall()
 }
 
 // The frame as renderFrame composes it, with the reference snowfall.
-void referenceFrame()
-{
+void referenceFrame() {
     SDL_BlitSurface(scene.background, nullptr, scene.screen, nullptr);
     stepStar();
     stepSleigh();
@@ -125,24 +124,35 @@ struct Snapshot {
     uint32_t nextStarTime;
     int sleighX, sleighSize, sleighBaseY, sleighDirection, sleighAmplitude, sleighWavelength, sleighSpeed;
     uint32_t nextSleighTime, nextFrameTime;
-    std::vector<std::vector<uint8_t>> pixels;  // background, then layers 0..15
+    std::vector<std::vector<uint8_t>> pixels; // background, then layers 0..15
 };
 
-std::vector<SDL_Surface *> changingSurfaces()
-{
+std::vector<SDL_Surface *> changingSurfaces() {
     std::vector<SDL_Surface *> surfaces{scene.background};
     for (SDL_Surface *layer : scene.collisionLayers)
         surfaces.push_back(layer);
     return surfaces;
 }
 
-Snapshot takeSnapshot()
-{
+Snapshot takeSnapshot() {
     const Scene &s = scene;
-    Snapshot shot{std::vector<Flake>(s.flakes, s.flakes + kFlakeCount), s.windPhase, s.windDirection,
-                  s.starPhase, s.starX, s.starY, s.nextStarTime, s.sleighX, s.sleighSize, s.sleighBaseY,
-                  s.sleighDirection, s.sleighAmplitude, s.sleighWavelength, s.sleighSpeed, s.nextSleighTime,
-                  s.nextFrameTime, {}};
+    Snapshot shot{std::vector<Flake>(s.flakes, s.flakes + kFlakeCount),
+                  s.windPhase,
+                  s.windDirection,
+                  s.starPhase,
+                  s.starX,
+                  s.starY,
+                  s.nextStarTime,
+                  s.sleighX,
+                  s.sleighSize,
+                  s.sleighBaseY,
+                  s.sleighDirection,
+                  s.sleighAmplitude,
+                  s.sleighWavelength,
+                  s.sleighSpeed,
+                  s.nextSleighTime,
+                  s.nextFrameTime,
+                  {}};
     for (SDL_Surface *surface : changingSurfaces()) {
         const uint8_t *p = static_cast<const uint8_t *>(surface->pixels);
         shot.pixels.emplace_back(p, p + static_cast<size_t>(surface->pitch) * surface->h);
@@ -150,8 +160,7 @@ Snapshot takeSnapshot()
     return shot;
 }
 
-void restore(const Snapshot &shot)
-{
+void restore(const Snapshot &shot) {
     Scene &s = scene;
     std::copy(shot.flakes.begin(), shot.flakes.end(), s.flakes);
     s.windPhase = shot.windPhase;
@@ -176,8 +185,7 @@ void restore(const Snapshot &shot)
 
 class ReferenceTest : public SceneTest {};
 
-TEST_F(ReferenceTest, RealFramesMatchTheReferenceExactly)
-{
+TEST_F(ReferenceTest, RealFramesMatchTheReferenceExactly) {
     const int w = 96, h = 64, frames = 900;
     openScreen(w, h);
     loadPack(winterPack(w, h), "reference");

@@ -21,48 +21,45 @@ namespace {
 namespace fs = std::filesystem;
 
 // The expected outcome of: wintervale-render --data <winter pack 96x64>
-// --size 96x64 --seed 7 --frames 300 --dump. Remade by running this test with
+// --size 96x64 --seed 7 --frames 1200 --dump (40 s of virtual time, long
+// enough for the first sleigh flight). Remade by running this test with
 // WINTERVALE_UPDATE_EXPECTED=1; review the diff before committing it.
-const std::string kExpectedDigest = std::string(WINTERVALE_SOURCE_DIR) + "/tests/expected/render-winter-96x64-seed7-300.txt";
+const std::string kExpectedDigest =
+    std::string(WINTERVALE_SOURCE_DIR) + "/tests/expected/render-winter-96x64-seed7-1200.txt";
 
 struct Outcome {
     int status;
     std::string err;
 };
 
-std::string readFile(const std::string &path)
-{
+std::string readFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-Outcome render(const std::string &arguments)
-{
+Outcome render(const std::string &arguments) {
     std::string err = makeTempDir("stderr") + "err.txt";
     std::string command = std::string(WINTERVALE_RENDER) + " " + arguments + " 2>" + err;
     int raw = std::system(command.c_str());
     return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(err)};
 }
 
-std::string writePack(const std::string &name, int w = 96, int h = 64)
-{
+std::string writePack(const std::string &name, int w = 96, int h = 64) {
     std::string folder = makeTempDir(name);
     EXPECT_TRUE(writeFixturePack(folder, winterPack(w, h)));
     return folder;
 }
 
-int lineCount(const std::string &text)
-{
+int lineCount(const std::string &text) {
     int lines = 0;
     for (char c : text)
         lines += c == '\n';
     return lines;
 }
 
-std::vector<std::string> dumpFiles()
-{
+std::vector<std::string> dumpFiles() {
     std::vector<std::string> files{"flakes.tsv", "scene.tsv", "background.png"};
     for (int k = 0; k < 16; ++k) {
         char name[32];
@@ -72,8 +69,7 @@ std::vector<std::string> dumpFiles()
     return files;
 }
 
-std::string sceneValue(const std::string &sceneTsv, const std::string &name)
-{
+std::string sceneValue(const std::string &sceneTsv, const std::string &name) {
     std::istringstream in(sceneTsv);
     std::string line;
     while (std::getline(in, line))
@@ -82,8 +78,7 @@ std::string sceneValue(const std::string &sceneTsv, const std::string &name)
     return "?";
 }
 
-uint64_t pictureDigest(const std::string &path)
-{
+uint64_t pictureDigest(const std::string &path) {
     SDL_Surface *picture = IMG_Load(path.c_str());
     if (picture == nullptr)
         return 0;
@@ -92,11 +87,10 @@ uint64_t pictureDigest(const std::string &path)
     return digest;
 }
 
-TEST(RenderProgramTest, BadArgumentsGiveTheUsageAndStatusTwo)
-{
-    const char *cases[] = {"--size 0x10", "--size 64",    "--size 64x", "--size x64",  "--frames -1",
-                           "--frames",    "--seed banana", "--every 1.5", "--bogus",    "--out \"\"",
-                           "--seed 4294967296", "--size 64x48x2"};
+TEST(RenderProgramTest, BadArgumentsGiveTheUsageAndStatusTwo) {
+    const char *cases[] = {"--size 0x10", "--size 64",  "--size 64x",        "--size x64",
+                           "--frames -1", "--frames",   "--seed banana",     "--every 1.5",
+                           "--bogus",     "--out \"\"", "--seed 4294967296", "--size 64x48x2"};
     for (const char *arguments : cases) {
         Outcome run = render(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
@@ -105,8 +99,7 @@ TEST(RenderProgramTest, BadArgumentsGiveTheUsageAndStatusTwo)
     EXPECT_EQ(render("--help").status, 0);
 }
 
-TEST(RenderProgramTest, PackFailuresEndLikeTheScreensaverWithOneLine)
-{
+TEST(RenderProgramTest, PackFailuresEndLikeTheScreensaverWithOneLine) {
     std::string noBackground = writePack("nobg");
     std::remove((noBackground + "BG.jpg").c_str());
     std::string noFlake = writePack("noflake");
@@ -120,7 +113,7 @@ TEST(RenderProgramTest, PackFailuresEndLikeTheScreensaverWithOneLine)
     const FailCase cases[] = {
         {"--data " + noBackground + " --size 96x64", 254},
         {"--data " + noFlake + " --size 96x64", 253},
-        {"--data " + good + " --size 96x10", 254},  // lower than 11 rows
+        {"--data " + good + " --size 96x10", 254}, // lower than 11 rows
         {"--data " + makeTempDir("empty") + " --size 96x64", 254},
     };
     for (const FailCase &c : cases) {
@@ -131,8 +124,7 @@ TEST(RenderProgramTest, PackFailuresEndLikeTheScreensaverWithOneLine)
     }
 }
 
-TEST(RenderProgramTest, WritesFramePicturesEveryKFramesAndAfterTheLast)
-{
+TEST(RenderProgramTest, WritesFramePicturesEveryKFramesAndAfterTheLast) {
     std::string pack = writePack("frames");
     std::string out = makeTempDir("framesout");
     ASSERT_EQ(render("--data " + pack + " --size 96x64 --frames 7 --every 3 --out " + out).status, 0);
@@ -147,13 +139,12 @@ TEST(RenderProgramTest, WritesFramePicturesEveryKFramesAndAfterTheLast)
     EXPECT_EQ(picture->w, 96);
     EXPECT_EQ(picture->h, 64);
     SDL_FreeSurface(picture);
-    EXPECT_FALSE(fs::exists(out + "flakes.tsv"));  // no dump without --dump
+    EXPECT_FALSE(fs::exists(out + "flakes.tsv")); // no dump without --dump
 }
 
 // Right after set-up (no frames) the dump is what the program's own start-up
 // and set-up give in this process with the same seed.
-TEST_F(SceneTest, RenderDumpAfterSetUpIsTheRealSetUp)
-{
+TEST_F(SceneTest, RenderDumpAfterSetUpIsTheRealSetUp) {
     std::string pack = writePack("setup");
     std::string out = makeTempDir("setupout");
     ASSERT_EQ(render("--data " + pack + " --size 96x64 --seed 7 --frames 0 --dump --out " + out).status, 0);
@@ -166,8 +157,8 @@ TEST_F(SceneTest, RenderDumpAfterSetUpIsTheRealSetUp)
     std::string expected;
     char line[128];
     for (const Flake &flake : scene.flakes) {
-        std::snprintf(line, sizeof line, "%.17g\t%.17g\t%.17g\t%d\t%d\n", flake.x, flake.y, flake.speed, flake.layer,
-                      flake.shrink);
+        std::snprintf(line, sizeof line, "%.17g\t%.17g\t%.17g\t%d\t%d\n", flake.x, flake.y, flake.speed,
+                      flake.layer, flake.shrink);
         expected += line;
     }
     EXPECT_EQ(readFile(out + "flakes.tsv"), expected);
@@ -191,14 +182,13 @@ TEST_F(SceneTest, RenderDumpAfterSetUpIsTheRealSetUp)
     SDL_FreeSurface(layer);
 }
 
-TEST(RenderProgramTest, SameSeedGivesTheSameDumpAndAnotherSeedDoesNot)
-{
+TEST(RenderProgramTest, SameSeedGivesTheSameDumpAndAnotherSeedDoesNot) {
     std::string pack = writePack("repeat");
     std::string outs[3] = {makeTempDir("repeat1"), makeTempDir("repeat2"), makeTempDir("repeat3")};
     const char *seeds[3] = {"7", "7", "8"};
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(render("--data " + pack + " --size 96x64 --frames 120 --dump --seed " + seeds[i] + " --out " +
-                         outs[i])
+        ASSERT_EQ(render("--data " + pack + " --size 96x64 --frames 120 --dump --seed " + seeds[i] +
+                         " --out " + outs[i])
                       .status,
                   0);
     std::vector<std::string> files = dumpFiles();
@@ -217,33 +207,36 @@ TEST(RenderProgramTest, SameSeedGivesTheSameDumpAndAnotherSeedDoesNot)
     EXPECT_EQ(lineCount(readFile(outs[0] + "flakes.tsv")), kFlakeCount);
 }
 
-TEST(RenderProgramTest, TinyScreensRunWithoutFault)
-{
+TEST(RenderProgramTest, TinyScreensRunWithoutFault) {
     std::string pack = writePack("tiny");
     for (const char *size : {"8x11", "1x11", "96x11", "3x199"}) {
-        Outcome run = render("--data " + pack + " --size " + size + " --frames 400 --out " + makeTempDir("tinyout"));
+        Outcome run =
+            render("--data " + pack + " --size " + size + " --frames 400 --out " + makeTempDir("tinyout"));
         EXPECT_EQ(run.status, 0) << size << ": " << run.err;
     }
 }
 
 // Any change in what a run produces shows up here as a diff to confirm.
-TEST(RenderProgramTest, FixedRunMatchesTheCheckedInDigest)
-{
+TEST(RenderProgramTest, FixedRunMatchesTheCheckedInDigest) {
     std::string pack = writePack("digest");
     std::string out = makeTempDir("digestout");
-    ASSERT_EQ(render("--data " + pack + " --size 96x64 --seed 7 --frames 300 --dump --out " + out).status, 0);
-    std::string digest = "# wintervale-render --data <winter pack 96x64> --size 96x64 --seed 7 --frames 300 --dump\n"
-                         "# scene.tsv as written, then FNV-1a digests of flakes.tsv and of each picture's pixels.\n";
+    ASSERT_EQ(render("--data " + pack + " --size 96x64 --seed 7 --frames 1200 --dump --out " + out).status,
+              0);
+    std::string digest =
+        "# wintervale-render --data <winter pack 96x64> --size 96x64 --seed 7 --frames 1200 --dump\n"
+        "# scene.tsv as written, then FNV-1a digests of flakes.tsv and of each picture's pixels.\n";
     digest += readFile(out + "scene.tsv");
     std::vector<std::string> files = dumpFiles();
-    files.push_back("frame-000300.png");
+    files.push_back("frame-001200.png");
     for (const std::string &file : files) {
         if (file == "scene.tsv")
             continue;
         char line[96];
-        uint64_t value = file == "flakes.tsv" ? bytesDigest(readFile(out + file).data(), readFile(out + file).size())
-                                              : pictureDigest(out + file);
-        std::snprintf(line, sizeof line, "%s\t%016llx\n", file.c_str(), static_cast<unsigned long long>(value));
+        uint64_t value = file == "flakes.tsv"
+                             ? bytesDigest(readFile(out + file).data(), readFile(out + file).size())
+                             : pictureDigest(out + file);
+        std::snprintf(line, sizeof line, "%s\t%016llx\n", file.c_str(),
+                      static_cast<unsigned long long>(value));
         digest += line;
     }
     if (std::getenv("WINTERVALE_UPDATE_EXPECTED") != nullptr) {

@@ -2,8 +2,7 @@
 
 #include "shell/assets.h"
 
-void freeSceneSurfaces()
-{
+void freeSceneSurfaces() {
     auto release = [](SDL_Surface *&surface) {
         if (surface != nullptr)
             SDL_FreeSurface(surface);
@@ -24,14 +23,12 @@ void freeSceneSurfaces()
         release(flake.image);
 }
 
-void SceneTest::TearDown()
-{
+void SceneTest::TearDown() {
     freeSceneSurfaces();
     DummyVideoTest::TearDown();
 }
 
-void SceneTest::makeBlankScene(int width, int height)
-{
+void SceneTest::makeBlankScene(int width, int height) {
     openScreen(width, height);
     scene.background = makeSurface(width, height);
     fillRgb(scene.background, 10, 20, 40);
@@ -41,35 +38,32 @@ void SceneTest::makeBlankScene(int width, int height)
     }
 }
 
-void SceneTest::loadPack(const FixturePack &pack, const std::string &name)
-{
+void SceneTest::loadPack(const FixturePack &pack, const std::string &name) {
     std::string folder = makeTempDir(name);
     ASSERT_TRUE(writeFixturePack(folder, pack));
     scene.dataFolder = folder;
     ASSERT_TRUE(loadAssets());
 }
 
-uint32_t mapRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b) { return SDL_MapRGB(surface->format, r, g, b); }
+uint32_t mapRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b) {
+    return SDL_MapRGB(surface->format, r, g, b);
+}
 
-void setPixelRgb(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b)
-{
+void setPixelRgb(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
     SDL_Rect point{static_cast<Sint16>(x), static_cast<Sint16>(y), 1, 1};
     SDL_FillRect(surface, &point, mapRgb(surface, r, g, b));
 }
 
-void fillRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b)
-{
+void fillRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b) {
     SDL_FillRect(surface, nullptr, mapRgb(surface, r, g, b));
 }
 
-void parkFlakes()
-{
+void parkFlakes() {
     for (Flake &flake : scene.flakes)
         flake = Flake{0.0, 0.0, 1, 0.0, 0, nullptr};
 }
 
-std::vector<int> drawsAfterSeed(uint32_t seed, int count)
-{
+std::vector<int> drawsAfterSeed(uint32_t seed, int count) {
     std::vector<int> draws;
     uint32_t state = seed;
     for (int i = 0; i < count; ++i) {
@@ -79,8 +73,7 @@ std::vector<int> drawsAfterSeed(uint32_t seed, int count)
     return draws;
 }
 
-uint32_t findSeed(int count, const std::function<bool(const std::vector<int> &)> &wanted)
-{
+uint32_t findSeed(int count, const std::function<bool(const std::vector<int> &)> &wanted) {
     for (uint32_t seed = 1; seed < 10000000; ++seed)
         if (wanted(drawsAfterSeed(seed, count)))
             return seed;
@@ -88,8 +81,7 @@ uint32_t findSeed(int count, const std::function<bool(const std::vector<int> &)>
     return 0;
 }
 
-FixturePack winterPack(int width, int height)
-{
+FixturePack winterPack(int width, int height) {
     FixturePack pack;
     pack.width = width;
     pack.height = height;
@@ -108,8 +100,7 @@ FixturePack winterPack(int width, int height)
     return pack;
 }
 
-uint64_t bytesDigest(const void *data, size_t size, uint64_t digest)
-{
+uint64_t bytesDigest(const void *data, size_t size, uint64_t digest) {
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
     for (size_t i = 0; i < size; ++i) {
         digest ^= bytes[i];
@@ -118,8 +109,7 @@ uint64_t bytesDigest(const void *data, size_t size, uint64_t digest)
     return digest;
 }
 
-uint64_t surfaceDigest(SDL_Surface *surface)
-{
+uint64_t surfaceDigest(SDL_Surface *surface) {
     uint64_t digest = 14695981039346656037ull;
     const uint8_t *row = static_cast<const uint8_t *>(surface->pixels);
     size_t rowBytes = static_cast<size_t>(surface->w) * surface->format->BytesPerPixel;

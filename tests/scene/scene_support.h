@@ -16,7 +16,7 @@
 
 // A dummy-video test that frees every surface of the scene afterwards.
 class SceneTest : public DummyVideoTest {
-protected:
+  protected:
     void TearDown() override;
 
     // A w x h screen, a dark blue background and 16 all-black collision layers;
@@ -45,8 +45,7 @@ uint32_t findSeed(int count, const std::function<bool(const std::vector<int> &)>
 // The generator's recurrence kept by the test itself, for replaying a run.
 struct TestRandom {
     uint32_t state;
-    int draw()
-    {
+    int draw() {
         state = state * 214013u + 2531011u;
         return static_cast<int>((state >> 16) & 0x7FFF);
     }
@@ -54,7 +53,9 @@ struct TestRandom {
 };
 
 // A draw turned into a fraction the way the program does: draw x (1 / 32767).
-inline double fractionOf(int draw) { return draw * (1.0 / 32767); }
+inline double fractionOf(int draw) {
+    return draw * (1.0 / 32767);
+}
 
 // A w x h pack with something for every rule of the snowfall: ground in the
 // bottom rows of every layer (covered by the nearer ones), a solid ledge per

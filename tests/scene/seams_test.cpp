@@ -25,7 +25,7 @@ struct ProgressLine {
     int percent;
 };
 std::vector<ProgressLine> progressLines;
-std::vector<double> speedsBeforeSort;  // as they stand when the sorting line starts
+std::vector<double> speedsBeforeSort; // as they stand when the sorting line starts
 
 struct Line {
     int x1, y1, x2, y2;
@@ -35,24 +35,22 @@ std::vector<Line> lines;
 
 } // namespace
 
-void showProgress(std::string text, int y, int percent)
-{
+void showProgress(std::string text, int y, int percent) {
     if (text == "Sorting flakes" && percent == kTextOnly)
         for (const Flake &flake : scene.flakes)
             speedsBeforeSort.push_back(flake.speed);
     progressLines.push_back({text, y, percent});
 }
 
-int aalineRGBA(SDL_Surface *, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b, Uint8 a)
-{
+int aalineRGBA(SDL_Surface *, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b,
+               Uint8 a) {
     lines.push_back({x1, y1, x2, y2, r, g, b, a});
     return 0;
 }
 
 namespace {
 
-std::vector<int> percentsOf(const std::string &text, int y)
-{
+std::vector<int> percentsOf(const std::string &text, int y) {
     std::vector<int> percents;
     for (const ProgressLine &line : progressLines)
         if (line.text == text) {
@@ -64,8 +62,7 @@ std::vector<int> percentsOf(const std::string &text, int y)
 
 // The sorting line's values worked out from the speeds before the sort: one
 // line per tenth pass, with the exchanges of that pass.
-std::vector<int> expectedSortingPercents(std::vector<double> speeds, int &passes)
-{
+std::vector<int> expectedSortingPercents(std::vector<double> speeds, int &passes) {
     std::vector<int> percents{-1};
     for (int pass = 0;; ++pass) {
         int exchanges = 0;
@@ -86,9 +83,8 @@ std::vector<int> expectedSortingPercents(std::vector<double> speeds, int &passes
 }
 
 class SeamTest : public SceneTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         progressLines.clear();
         speedsBeforeSort.clear();
         lines.clear();
@@ -99,8 +95,7 @@ protected:
 // pass, which shows 99 before the closing 100.
 constexpr uint32_t kSortSeed = 6;
 
-TEST_F(SeamTest, FlakeSetUpReportsItsProgressExactly)
-{
+TEST_F(SeamTest, FlakeSetUpReportsItsProgressExactly) {
     openScreen(64, 48);
     loadPack(FixturePack(), "progress");
     progressLines.clear();
@@ -121,7 +116,7 @@ TEST_F(SeamTest, FlakeSetUpReportsItsProgressExactly)
     int passes = 0;
     std::vector<int> sorting = expectedSortingPercents(speedsBeforeSort, passes);
     ASSERT_EQ((passes - 1) % 10, 0) << "the seed no longer ends on a tenth pass: " << passes << " passes";
-    EXPECT_EQ(sorting[sorting.size() - 2], 99);  // 8096 x the multiplier falls short of 100
+    EXPECT_EQ(sorting[sorting.size() - 2], 99); // 8096 x the multiplier falls short of 100
     EXPECT_EQ(percentsOf("Sorting flakes", 175), sorting);
 
     // The three lines follow each other: pictures, placement, sorting.
@@ -130,8 +125,7 @@ TEST_F(SeamTest, FlakeSetUpReportsItsProgressExactly)
     EXPECT_EQ(progressLines[7 + initializing.size()].text, "Sorting flakes");
 }
 
-TEST_F(SeamTest, MissingFourthFlakePictureStopsAfterFiftyPercent)
-{
+TEST_F(SeamTest, MissingFourthFlakePictureStopsAfterFiftyPercent) {
     openScreen(32, 24);
     FixturePack pack;
     pack.width = 32;
@@ -141,14 +135,13 @@ TEST_F(SeamTest, MissingFourthFlakePictureStopsAfterFiftyPercent)
     progressLines.clear();
     EXPECT_EQ(setUpFlakes(), 0);
     EXPECT_EQ(percentsOf("Loading flake images", 145), (std::vector<int>{0, 16, 33, 50}));
-    EXPECT_EQ(progressLines.size(), 4u);  // no "Initializing flakes" line
+    EXPECT_EQ(progressLines.size(), 4u); // no "Initializing flakes" line
 }
 
 class ReinTest : public SeamTest {
-protected:
+  protected:
     // A flight in `direction` at `size`, at sleighX 200, drawn by one step.
-    void flyOnce(int direction, int size)
-    {
+    void flyOnce(int direction, int size) {
         openScreen(640, 400);
         loadPack(FixturePack(), "reins");
         scene.sleighDirection = direction;
@@ -163,8 +156,7 @@ protected:
     }
 };
 
-TEST_F(ReinTest, FullSizeFlightDrawsThreeReinsBetweenTheAnchors)
-{
+TEST_F(ReinTest, FullSizeFlightDrawsThreeReinsBetweenTheAnchors) {
     for (int direction : {1, -1}) {
         flyOnce(direction, 0);
         const int rw = scene.sleighImages[direction > 0 ? 6 : 4]->w;
@@ -191,8 +183,7 @@ TEST_F(ReinTest, FullSizeFlightDrawsThreeReinsBetweenTheAnchors)
     }
 }
 
-TEST_F(ReinTest, HalfSizeFlightDrawsNoReins)
-{
+TEST_F(ReinTest, HalfSizeFlightDrawsNoReins) {
     for (int direction : {1, -1}) {
         flyOnce(direction, 1);
         EXPECT_TRUE(lines.empty()) << "direction " << direction;

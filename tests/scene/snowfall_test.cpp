@@ -16,19 +16,22 @@
 
 namespace {
 
-constexpr int kW = 16;  // the tiny screen of most cases
+constexpr int kW = 16; // the tiny screen of most cases
 constexpr int kH = 12;
-constexpr double kPhaseScale = 0.0031415926500000003;  // radians per wind phase step
+constexpr double kPhaseScale = 0.0031415926500000003; // radians per wind phase step
 
-double windAt(int phase) { return 0.5 * std::sin(phase * kPhaseScale); }
-int rollOf(int draw) { return draw % 100 + 1; }
+double windAt(int phase) {
+    return 0.5 * std::sin(phase * kPhaseScale);
+}
+int rollOf(int draw) {
+    return draw % 100 + 1;
+}
 
 class SnowfallTest : public SceneTest {
-protected:
+  protected:
     // A blank kW x kH scene with every flake parked, and a wind that is 0
     // during the coming frame (phase -1 moving up to 0, no turn drawn).
-    void blank(int width = kW, int height = kH)
-    {
+    void blank(int width = kW, int height = kH) {
         freeSceneSurfaces();
         makeBlankScene(width, height);
         parkFlakes();
@@ -37,12 +40,10 @@ protected:
     }
     // The flake under test: the last in the array, drawn over every other.
     Flake &subject() { return scene.flakes[kFlakeCount - 1]; }
-    void place(double x, double y, double speed, int layer)
-    {
+    void place(double x, double y, double speed, int layer) {
         subject() = Flake{x, y, kLayerShrink[layer], speed, layer, nullptr};
     }
-    void step(uint32_t seed)
-    {
+    void step(uint32_t seed) {
         seedRandom(seed);
         stepSnowfall();
     }
@@ -51,19 +52,18 @@ protected:
 // ---- Wind ----------------------------------------------------------------
 
 struct WindCase {
-    int phase, direction;  // before the frame
-    int turnDraw;          // -1: no turn expected; 0: a draw below 50 (mod 100); 1: 50 or more
+    int phase, direction; // before the frame
+    int turnDraw;         // -1: no turn expected; 0: a draw below 50 (mod 100); 1: 50 or more
     int phaseAfter;
 };
 
 const WindCase kWindCases[] = {
-    {0, 1, 0, 1},           {0, 1, 1, -1},          {0, -1, 0, 1},         {-5000, -1, 0, -4999},
-    {-5000, -1, 1, -5001},  {10000, 1, 1, 9999},    {10000, 1, 0, 10001},  {4999, 1, -1, 5000},
+    {0, 1, 0, 1},           {0, 1, 1, -1},       {0, -1, 0, 1},        {-5000, -1, 0, -4999},
+    {-5000, -1, 1, -5001},  {10000, 1, 1, 9999}, {10000, 1, 0, 10001}, {4999, 1, -1, 5000},
     {-4999, -1, -1, -5000}, {123, -1, -1, 122},
 };
 
-TEST_F(SnowfallTest, WindTurnsAtMultiplesOf5000AndDriftsByTheNewPhase)
-{
+TEST_F(SnowfallTest, WindTurnsAtMultiplesOf5000AndDriftsByTheNewPhase) {
     for (const WindCase &c : kWindCases) {
         blank();
         scene.windPhase = c.phase;
@@ -89,18 +89,17 @@ struct Landing {
     double x = 7.5;
 };
 
-TEST_F(SnowfallTest, NoFlakeSlidesInAFrameRollingOneToFour)
-{
+TEST_F(SnowfallTest, NoFlakeSlidesInAFrameRollingOneToFour) {
     for (int roll : {1, 4, 5, 50, 96, 100}) {
         blank();
-        setPixelRgb(scene.collisionLayers[15], 7, 7, 200, 100, 50);  // a peak, both diagonals free
+        setPixelRgb(scene.collisionLayers[15], 7, 7, 200, 100, 50); // a peak, both diagonals free
         place(7.5, 5.0, 1.0, 15);
         uint32_t seed = findSeed(4, [&](const std::vector<int> &d) { return rollOf(d[0]) == roll; });
         std::vector<int> draws = drawsAfterSeed(seed, 4);
         step(seed);
         if (roll >= 5) {
-            EXPECT_EQ(subject().x, 8.5) << "roll " << roll;  // to the right first
-            EXPECT_EQ(subject().y, 6.0) << "roll " << roll;  // a slide keeps y
+            EXPECT_EQ(subject().x, 8.5) << "roll " << roll; // to the right first
+            EXPECT_EQ(subject().y, 6.0) << "roll " << roll; // a slide keeps y
             EXPECT_EQ(randomDrawCount(), 1u);
         } else {
             // Layer 15 always settles, then restarts at the top.
@@ -111,8 +110,7 @@ TEST_F(SnowfallTest, NoFlakeSlidesInAFrameRollingOneToFour)
     }
 }
 
-TEST_F(SnowfallTest, SlidesLeftWhenRightIsBlockedAndKeepsY)
-{
+TEST_F(SnowfallTest, SlidesLeftWhenRightIsBlockedAndKeepsY) {
     blank();
     setPixelRgb(scene.collisionLayers[15], 7, 7, 200, 100, 50);
     setPixelRgb(scene.collisionLayers[15], 8, 7, 200, 100, 50);
@@ -129,12 +127,11 @@ TEST_F(SnowfallTest, SlidesLeftWhenRightIsBlockedAndKeepsY)
 
 struct EdgeCase {
     double x;
-    std::vector<int> freeColumns;  // of the row under the flake; the rest is solid
-    double xAfter;                 // -1: no slide, the flake settles and restarts
+    std::vector<int> freeColumns; // of the row under the flake; the rest is solid
+    double xAfter;                // -1: no slide, the flake settles and restarts
 };
 
-TEST_F(SnowfallTest, SlidesNeverEnterColumnZeroButMayEnterTheLastColumn)
-{
+TEST_F(SnowfallTest, SlidesNeverEnterColumnZeroButMayEnterTheLastColumn) {
     const EdgeCase cases[] = {
         {1.5, {0}, -1},                 // 1.5 - 1 truncates to 0: no slide left
         {2.5, {1}, 1.5},                // column 1 may be entered
@@ -154,7 +151,7 @@ TEST_F(SnowfallTest, SlidesNeverEnterColumnZeroButMayEnterTheLastColumn)
             EXPECT_EQ(subject().x, c.xAfter) << "from " << c.x;
             EXPECT_EQ(randomDrawCount(), 1u) << "from " << c.x;
         } else {
-            EXPECT_EQ(randomDrawCount(), 4u) << "from " << c.x;  // settle, restart x and y
+            EXPECT_EQ(randomDrawCount(), 4u) << "from " << c.x; // settle, restart x and y
             EXPECT_LE(subject().y, 1.0) << "from " << c.x;
             int column = static_cast<int>(c.x);
             EXPECT_EQ(getPixel(scene.collisionLayers[15], column, 6), mapRgb(scene.background, 200, 100, 50));
@@ -164,14 +161,14 @@ TEST_F(SnowfallTest, SlidesNeverEnterColumnZeroButMayEnterTheLastColumn)
 
 struct SettleCase {
     int layer;
-    int settleDraw;  // the settle test's draw mod 16
+    int settleDraw; // the settle test's draw mod 16
     bool settles;
 };
 
-TEST_F(SnowfallTest, SolidLandingSettlesWithChanceLayerPlusOneIn16)
-{
+TEST_F(SnowfallTest, SolidLandingSettlesWithChanceLayerPlusOneIn16) {
     const SettleCase cases[] = {
-        {0, 0, true}, {0, 1, false}, {6, 6, true}, {6, 7, false}, {15, 15, true}, {15, 0, true}, {14, 15, false},
+        {0, 0, true},   {0, 1, false}, {6, 6, true},    {6, 7, false},
+        {15, 15, true}, {15, 0, true}, {14, 15, false},
     };
     for (const SettleCase &c : cases) {
         blank();
@@ -180,9 +177,8 @@ TEST_F(SnowfallTest, SolidLandingSettlesWithChanceLayerPlusOneIn16)
             setPixelRgb(layer, x, 7, 200, 100, 50);
         place(7.5, 5.0, 1.0, c.layer);
         uint32_t before = getPixel(scene.background, 7, 6);
-        uint32_t seed = findSeed(2, [&](const std::vector<int> &d) {
-            return rollOf(d[0]) == 50 && d[1] % 16 == c.settleDraw;
-        });
+        uint32_t seed = findSeed(
+            2, [&](const std::vector<int> &d) { return rollOf(d[0]) == 50 && d[1] % 16 == c.settleDraw; });
         step(seed);
         EXPECT_EQ(randomDrawCount(), 4u);
         uint32_t snow = getPixel(layer, 7, 7);
@@ -196,18 +192,18 @@ TEST_F(SnowfallTest, SolidLandingSettlesWithChanceLayerPlusOneIn16)
     }
 }
 
-TEST_F(SnowfallTest, CoveredLandingGrowsItsLayerButNeverTheBackground)
-{
+TEST_F(SnowfallTest, CoveredLandingGrowsItsLayerButNeverTheBackground) {
     for (int settleDraw : {0, 3, 4, 15}) {
         blank();
         for (int x = 0; x < kW; ++x) {
             setPixelRgb(scene.collisionLayers[3], x, 7, 200, 100, 50);
-            setPixelRgb(scene.collisionLayers[9], x, 7, 30, 30, 30);  // in front of layer 3
+            setPixelRgb(scene.collisionLayers[9], x, 7, 30, 30, 30); // in front of layer 3
         }
         place(7.5, 5.0, 1.0, 3);
         uint64_t background = surfaceDigest(scene.background);
         uint64_t nearer = surfaceDigest(scene.collisionLayers[9]);
-        step(findSeed(2, [&](const std::vector<int> &d) { return rollOf(d[0]) == 2 && d[1] % 16 == settleDraw; }));
+        step(findSeed(
+            2, [&](const std::vector<int> &d) { return rollOf(d[0]) == 2 && d[1] % 16 == settleDraw; }));
         EXPECT_EQ(randomDrawCount(), 4u);
         uint32_t expected = settleDraw <= 3 ? mapRgb(scene.background, 200, 100, 50) : 0;
         EXPECT_EQ(getPixel(scene.collisionLayers[3], 7, 6), expected) << "draw " << settleDraw;
@@ -216,8 +212,7 @@ TEST_F(SnowfallTest, CoveredLandingGrowsItsLayerButNeverTheBackground)
     }
 }
 
-TEST_F(SnowfallTest, MagentaLandingMarksOnlyInFramesRollingAbove96)
-{
+TEST_F(SnowfallTest, MagentaLandingMarksOnlyInFramesRollingAbove96) {
     struct MarkCase {
         int layer, roll;
         bool marks;
@@ -228,7 +223,7 @@ TEST_F(SnowfallTest, MagentaLandingMarksOnlyInFramesRollingAbove96)
         blank();
         SDL_Surface *layer = scene.collisionLayers[c.layer];
         for (int x = 0; x < kW; ++x)
-            setPixelRgb(layer, x, 7, 255, 0, 255);  // glass: nowhere to slide
+            setPixelRgb(layer, x, 7, 255, 0, 255); // glass: nowhere to slide
         setPixelRgb(scene.background, 7, 6, 40, 90, 130);
         place(7.5, 5.0, 1.0, c.layer);
         uint32_t seed = findSeed(3, [&](const std::vector<int> &d) { return rollOf(d[0]) == c.roll; });
@@ -258,30 +253,28 @@ TEST_F(SnowfallTest, MagentaLandingMarksOnlyInFramesRollingAbove96)
 
 // A start x from which a drift of wind x speed ends on `target`, to the last
 // bit on the side asked for: at least `target` when `atLeast`, else at most.
-double startFor(double target, double wind, double speed, bool atLeast)
-{
+double startFor(double target, double wind, double speed, bool atLeast) {
     double x = target - wind * speed;
     while (atLeast ? x + wind * speed < target : x + wind * speed > target)
         x = std::nextafter(x, atLeast ? 1e9 : -1e9);
     return x;
 }
 
-TEST_F(SnowfallTest, WrapsToTheOppositeEdgeWithoutTheOvershoot)
-{
+TEST_F(SnowfallTest, WrapsToTheOppositeEdgeWithoutTheOvershoot) {
     struct WrapCase {
-        double target;  // x after the drift
-        bool atLeast;   // which side of the target the drift may round to
-        double xAfter;  // -99: stays where the drift took it
+        double target; // x after the drift
+        bool atLeast;  // which side of the target the drift may round to
+        double xAfter; // -99: stays where the drift took it
     };
     const double stays = -99;
     const WrapCase cases[] = {
-        {kW + 0.3, true, 0.0}, {double(kW), true, 0.0}, {kW - 0.01, false, stays},
-        {-1.0, false, kW - 1.0}, {-0.4, true, stays}, {-1.7, false, kW - 1.0},
+        {kW + 0.3, true, 0.0},   {double(kW), true, 0.0}, {kW - 0.01, false, stays},
+        {-1.0, false, kW - 1.0}, {-0.4, true, stays},     {-1.7, false, kW - 1.0},
     };
     const double wind = windAt(500);
     for (const WrapCase &c : cases) {
         blank();
-        scene.windPhase = 499;  // 500 in the frame: the wind near its strongest
+        scene.windPhase = 499; // 500 in the frame: the wind near its strongest
         const double start = startFor(c.target, wind, 2.0, c.atLeast);
         place(start, 3.0, 2.0, 0);
         step(1);
@@ -298,8 +291,7 @@ TEST_F(SnowfallTest, WrapsToTheOppositeEdgeWithoutTheOvershoot)
     EXPECT_EQ(getPixel(scene.screen, 0, 5), mapRgb(scene.screen, 255, 255, 255));
 }
 
-TEST_F(SnowfallTest, RestartsAtTheBottomWithoutTheWrapAndProbesAtOnce)
-{
+TEST_F(SnowfallTest, RestartsAtTheBottomWithoutTheWrapAndProbesAtOnce) {
     for (bool solidAtTop : {false, true}) {
         blank();
         if (solidAtTop)
@@ -307,13 +299,13 @@ TEST_F(SnowfallTest, RestartsAtTheBottomWithoutTheWrapAndProbesAtOnce)
                 for (int y = 1; y <= 3; ++y)
                     setPixelRgb(scene.collisionLayers[15], x, y, 90, 90, 90);
         scene.windPhase = 499;
-        place(15.8, 9.0, 2.5, 15);  // drifts past the right edge as it reaches the last row
+        place(15.8, 9.0, 2.5, 15); // drifts past the right edge as it reaches the last row
         uint32_t seed = findSeed(6, [](const std::vector<int> &d) { return rollOf(d[0]) <= 4; });
         std::vector<int> draws = drawsAfterSeed(seed, 6);
         step(seed);
         if (!solidAtTop) {
             EXPECT_EQ(randomDrawCount(), 3u);
-            EXPECT_EQ(subject().x, fractionOf(draws[1]) * (kW - 1));  // not 0.0 from a wrap
+            EXPECT_EQ(subject().x, fractionOf(draws[1]) * (kW - 1)); // not 0.0 from a wrap
             EXPECT_EQ(subject().y, fractionOf(draws[2]) * 2.5);
         } else {
             // Probed at its new place in the same frame: it lands, settles, restarts.
@@ -326,15 +318,15 @@ TEST_F(SnowfallTest, RestartsAtTheBottomWithoutTheWrapAndProbesAtOnce)
 
 // ---- Drawing ---------------------------------------------------------------
 
-TEST_F(SnowfallTest, NearFlakesAreDrawnHalfTheirShrinkUpAndLeft)
-{
+TEST_F(SnowfallTest, NearFlakesAreDrawnHalfTheirShrinkUpAndLeft) {
     struct DrawCase {
         int layer;
         double x, y;
-        int size;  // of the flake's own picture, whatever it is
+        int size; // of the flake's own picture, whatever it is
         int left, top;
     };
-    const DrawCase cases[] = {{16, 20.7, 15.2, 3, 8, 3}, {16, 20.7, 15.2, 7, 8, 3}, {25, 30.2, 20.9, 5, 27, 17}};
+    const DrawCase cases[] = {
+        {16, 20.7, 15.2, 3, 8, 3}, {16, 20.7, 15.2, 7, 8, 3}, {25, 30.2, 20.9, 5, 27, 17}};
     for (const DrawCase &c : cases) {
         blank(40, 30);
         fillRgb(scene.screen, 0, 0, 0);
@@ -353,8 +345,7 @@ TEST_F(SnowfallTest, NearFlakesAreDrawnHalfTheirShrinkUpAndLeft)
     }
 }
 
-TEST_F(SnowfallTest, DotsDarkenAndFadeWithDepth)
-{
+TEST_F(SnowfallTest, DotsDarkenAndFadeWithDepth) {
     for (int layer : {0, 7, 14, 15}) {
         blank();
         fillRgb(scene.screen, 0, 0, 0);
@@ -376,8 +367,7 @@ TEST_F(SnowfallTest, DotsDarkenAndFadeWithDepth)
 
 class PileTest : public SceneTest {};
 
-TEST_F(PileTest, PilesOnlyGrowUpwardAndShowOnlyWhereSnowLies)
-{
+TEST_F(PileTest, PilesOnlyGrowUpwardAndShowOnlyWhereSnowLies) {
     const int w = 64, h = 48;
     openScreen(w, h);
     loadPack(winterPack(w, h), "piles");
@@ -412,8 +402,8 @@ TEST_F(PileTest, PilesOnlyGrowUpwardAndShowOnlyWhereSnowLies)
             } else if (after[k][i] != black) {
                 ++grownHere;
                 ASSERT_LT(i / w, h - 1);
-                EXPECT_NE(after[k][i + w], black) << "layer " << k << " grew in the air at " << i % w << ","
-                                                  << i / w;
+                EXPECT_NE(after[k][i + w], black)
+                    << "layer " << k << " grew in the air at " << i % w << "," << i / w;
             }
         }
         grown += grownHere;

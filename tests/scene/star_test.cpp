@@ -10,33 +10,30 @@
 
 namespace {
 
-constexpr int kStarX = 20, kStarY = 10;  // the centre used by most cases
+constexpr int kStarX = 20, kStarY = 10; // the centre used by most cases
 
 class StarTest : public SceneTest {
-protected:
-    void load()
-    {
+  protected:
+    void load() {
         openScreen(64, 48);
-        loadPack(FixturePack(), "star");  // a 9 x 9 star: opaque body, see-through rim
+        loadPack(FixturePack(), "star"); // a 9 x 9 star: opaque body, see-through rim
         useVirtualClock(0);
         scene.starX = kStarX;
         scene.starY = kStarY;
-        scene.nextStarTime = 1000000;  // no placement during the case
+        scene.nextStarTime = 1000000; // no placement during the case
         fillRgb(scene.screen, 0, 0, 0);
     }
-    int bodyAlpha()
-    {
+    int bodyAlpha() {
         uint8_t r, g, b, a;
         SDL_GetRGBA(getPixel(scene.starImage, 4, 4), scene.starImage->format, &r, &g, &b, &a);
         return a;
     }
 };
 
-TEST_F(StarTest, FadesInThenOutAndHidesFromPhase300)
-{
+TEST_F(StarTest, FadesInThenOutAndHidesFromPhase300) {
     struct FadeCase {
         int phaseBefore;
-        int alpha;  // of the star's opaque body this frame; -1: not drawn
+        int alpha; // of the star's opaque body this frame; -1: not drawn
     };
     const FadeCase cases[] = {{0, 255 - 246}, {130, 255 - 116}, {140, 255 - 110}, {280, 255 - 250},
                               {290, -1},      {300, -1},        {5000, -1}};
@@ -59,20 +56,18 @@ TEST_F(StarTest, FadesInThenOutAndHidesFromPhase300)
     }
 }
 
-TEST_F(StarTest, EveryFrameFadesTheUntouchedStarAfresh)
-{
+TEST_F(StarTest, EveryFrameFadesTheUntouchedStarAfresh) {
     load();
     scene.starPhase = 0;
     stepStar();
     stepStar();
-    EXPECT_EQ(bodyAlpha(), 255 - 236);  // phase 20 from the original, not twice faded
+    EXPECT_EQ(bodyAlpha(), 255 - 236); // phase 20 from the original, not twice faded
 }
 
-TEST_F(StarTest, ShowsOnlyWhereCollisionLayerZeroIsFree)
-{
+TEST_F(StarTest, ShowsOnlyWhereCollisionLayerZeroIsFree) {
     struct FreeCase {
-        int layer;  // set at the star's centre; -1: none
-        int dx;     // offset of that pixel from the centre
+        int layer; // set at the star's centre; -1: none
+        int dx;    // offset of that pixel from the centre
         bool drawn;
     };
     const FreeCase cases[] = {{-1, 0, true}, {0, 0, false}, {5, 0, true}, {15, 0, true}, {0, 1, true}};
@@ -89,8 +84,7 @@ TEST_F(StarTest, ShowsOnlyWhereCollisionLayerZeroIsFree)
     }
 }
 
-TEST_F(StarTest, APlacementComesOnlyAfterItsTimeAndRestartsTheFade)
-{
+TEST_F(StarTest, APlacementComesOnlyAfterItsTimeAndRestartsTheFade) {
     load();
     scene.starPhase = 70;
     scene.nextStarTime = 500;
@@ -115,14 +109,14 @@ TEST_F(StarTest, APlacementComesOnlyAfterItsTimeAndRestartsTheFade)
 
 // A screen no wider than the star: no division by zero, the centre stays on
 // the screen and the picture is clipped.
-TEST_F(StarTest, NarrowScreensKeepTheStarOnTheScreen)
-{
+TEST_F(StarTest, NarrowScreensKeepTheStarOnTheScreen) {
     for (int width : {1, 5, 9, 10}) {
         freeSceneSurfaces();
         makeBlankScene(width, 11);
         scene.starOriginal = makeSurface(9, 9, true);
         scene.starImage = makeSurface(9, 9, true);
-        SDL_FillRect(scene.starOriginal, nullptr, SDL_MapRGBA(scene.starOriginal->format, 255, 255, 200, 255));
+        SDL_FillRect(scene.starOriginal, nullptr,
+                     SDL_MapRGBA(scene.starOriginal->format, 255, 255, 200, 255));
         for (uint32_t seed : {1u, 2u, 3u}) {
             seedRandom(seed);
             placeStar();

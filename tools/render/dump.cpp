@@ -18,16 +18,14 @@ struct FileCloser {
 using File = std::unique_ptr<FILE, FileCloser>;
 
 // True when everything was written and the file closed cleanly.
-bool finish(File file)
-{
+bool finish(File file) {
     bool ok = std::ferror(file.get()) == 0;
     return std::fclose(file.release()) == 0 && ok;
 }
 
 } // namespace
 
-bool writeSurfacePng(const std::string &path, SDL_Surface *surface)
-{
+bool writeSurfacePng(const std::string &path, SDL_Surface *surface) {
     Image image(surface->w, surface->h);
     lockIfNeeded(surface);
     for (int y = 0; y < surface->h; ++y)
@@ -39,8 +37,7 @@ bool writeSurfacePng(const std::string &path, SDL_Surface *surface)
     return writePng(path, image);
 }
 
-bool writeFlakesTsv(const std::string &path)
-{
+bool writeFlakesTsv(const std::string &path) {
     File file(std::fopen(path.c_str(), "w"));
     if (!file)
         return false;
@@ -50,8 +47,7 @@ bool writeFlakesTsv(const std::string &path)
     return finish(std::move(file));
 }
 
-bool writeSceneTsv(const std::string &path)
-{
+bool writeSceneTsv(const std::string &path) {
     File file(std::fopen(path.c_str(), "w"));
     if (!file)
         return false;
@@ -61,15 +57,15 @@ bool writeSceneTsv(const std::string &path)
                  scene.starX, scene.starY, scene.nextStarTime);
     std::fprintf(f, "sleighX\t%d\nsleighSize\t%d\nsleighBaseY\t%d\nsleighDirection\t%d\n", scene.sleighX,
                  scene.sleighSize, scene.sleighBaseY, scene.sleighDirection);
-    std::fprintf(f, "sleighAmplitude\t%d\nsleighWavelength\t%d\nsleighSpeed\t%d\nnextSleighTime\t%" PRIu32 "\n",
+    std::fprintf(f,
+                 "sleighAmplitude\t%d\nsleighWavelength\t%d\nsleighSpeed\t%d\nnextSleighTime\t%" PRIu32 "\n",
                  scene.sleighAmplitude, scene.sleighWavelength, scene.sleighSpeed, scene.nextSleighTime);
     std::fprintf(f, "nextFrameTime\t%" PRIu32 "\nticks\t%" PRIu32 "\nrandomDraws\t%" PRIu64 "\n",
                  scene.nextFrameTime, readTicks(), randomDrawCount());
     return finish(std::move(file));
 }
 
-bool writeDump(const std::string &folder)
-{
+bool writeDump(const std::string &folder) {
     bool ok = writeFlakesTsv(folder + "flakes.tsv") && writeSceneTsv(folder + "scene.tsv") &&
               writeSurfacePng(folder + "background.png", scene.background);
     for (int k = 0; ok && k < kCollisionLayerCount; ++k) {

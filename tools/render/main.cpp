@@ -31,19 +31,17 @@ namespace {
 
 constexpr int kStatusWriteFailed = 1;
 constexpr int kStatusBadArguments = 2;
-constexpr int kStatusStartUpFailed = 254;  // as the screensaver's -2
-constexpr int kStatusFlakesFailed = 253;   // as the screensaver's -3
-constexpr int kProgressMinFrames = 500;    // shorter runs end before a bar is worth drawing
-constexpr int kProgressWidth = 40;         // characters of the bar
+constexpr int kStatusStartUpFailed = 254; // as the screensaver's -2
+constexpr int kStatusFlakesFailed = 253;  // as the screensaver's -3
+constexpr int kProgressMinFrames = 500;   // shorter runs end before a bar is worth drawing
+constexpr int kProgressWidth = 40;        // characters of the bar
 
-int fail(int status, const std::string &reason)
-{
+int fail(int status, const std::string &reason) {
     std::fprintf(stderr, "wintervale-render: %s\n", reason.c_str());
     return status;
 }
 
-bool openDummyScreen(int width, int height)
-{
+bool openDummyScreen(int width, int height) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         return false;
@@ -61,8 +59,7 @@ struct ProgressBar {
     int lastPercent = -1;
 
     explicit ProgressBar(int frames) : shown(frames >= kProgressMinFrames && isatty(STDERR_FILENO) != 0) {}
-    void update(int done, int frames)
-    {
+    void update(int done, int frames) {
         if (!shown)
             return;
         int percent = static_cast<int>(100LL * done / frames);
@@ -78,15 +75,13 @@ struct ProgressBar {
     }
 };
 
-bool writeFrame(const std::string &folder, int frame)
-{
+bool writeFrame(const std::string &folder, int frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06d.png", frame);
     return writeSurfacePng(folder + name, scene.screen);
 }
 
-int render(const RenderOptions &options)
-{
+int render(const RenderOptions &options) {
     std::string out = options.outFolder;
     if (out.back() != '/')
         out += '/';
@@ -101,8 +96,9 @@ int render(const RenderOptions &options)
     useVirtualClock(0);
     scene.dataFolder = options.dataFolder;
     if (!loadAssets())
-        return fail(kStatusStartUpFailed, "cannot load the pack in " + scene.dataFolder +
-                                              " (a picture is missing or unreadable, or the screen is too low)");
+        return fail(kStatusStartUpFailed,
+                    "cannot load the pack in " + scene.dataFolder +
+                        " (a picture is missing or unreadable, or the screen is too low)");
     if (!setUpFlakes())
         return fail(kStatusFlakesFailed, "cannot load or shrink the flake pictures in " + scene.dataFolder);
 
@@ -123,8 +119,7 @@ int render(const RenderOptions &options)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     RenderOptions options;
     std::string error;
     if (argc == 2 && std::string(argv[1]) == "--help") {

@@ -22,8 +22,7 @@ namespace {
 constexpr long kMaxSide = 16384;
 constexpr long kMaxCount = 2000000000;
 
-bool parseNumber(const char *text, long long low, long long high, long long &value)
-{
+bool parseNumber(const char *text, long long low, long long high, long long &value) {
     if (*text == '\0' || *text == '-' || *text == '+')
         return false;
     errno = 0;
@@ -35,8 +34,7 @@ bool parseNumber(const char *text, long long low, long long high, long long &val
     return true;
 }
 
-bool parseSize(const char *text, int &width, int &height)
-{
+bool parseSize(const char *text, int &width, int &height) {
     const char *cross = std::strchr(text, 'x');
     if (cross == nullptr)
         return false;
@@ -51,8 +49,7 @@ bool parseSize(const char *text, int &width, int &height)
 
 } // namespace
 
-bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::string &error)
-{
+bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::string &error) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         if (name == "--dump") {
