@@ -1,11 +1,14 @@
-// The loading-screen lines of the flake set-up and the reins of the sleigh,
-// seen through recording stand-ins for showProgress and SDL_gfx's aalineRGBA.
-// This program defines both itself, so the linker takes these instead of the
-// program's and the library's; nothing else in it draws lines or progress.
+// The loading-screen lines of the flake set-up, the reins of the sleigh and the
+// star's probes, seen through recording stand-ins for showProgress, SDL_gfx's
+// aalineRGBA and probeCollision. This program defines them itself, so the
+// linker takes these instead of the program's and the library's; the probe
+// stand-in answers as the real one does.
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "scene/flakes.h"
+#include "scene/probe.h"
 #include "scene/sleigh.h"
+#include "scene/star.h"
 #include "shell/progress.h"
 #include "tests/scene/scene_support.h"
 #include "toolkit/surface.h"
@@ -33,7 +36,19 @@ struct Line {
 };
 std::vector<Line> lines;
 
+int probeCount = 0; // probeCollision calls (the snowfall and set-up use probeWith)
+
 } // namespace
+
+ProbeColours probeColours() {
+    SDL_PixelFormat *format = scene.collisionLayers[0]->format;
+    return ProbeColours{SDL_MapRGB(format, 0, 0, 0), SDL_MapRGB(format, 255, 0, 255)};
+}
+
+ProbeResult probeCollision(int x, int y, int layer) {
+    ++probeCount;
+    return probeWith(probeColours(), x, y, layer);
+}
 
 void showProgress(std::string text, int y, int percent) {
     if (text == "Sorting flakes" && percent == kTextOnly)
@@ -88,6 +103,7 @@ class SeamTest : public SceneTest {
         progressLines.clear();
         speedsBeforeSort.clear();
         lines.clear();
+        probeCount = 0;
     }
 };
 
@@ -191,6 +207,46 @@ TEST_F(ReinTest, HalfSizeFlightDrawsNoReins) {
         uint32_t pixel = getPixel(scene.screen, 205, sleighPathY(200) + 5);
         EXPECT_EQ(pixel, mapRgb(scene.screen, 160, 30, 30)) << "direction " << direction;
         TearDown();
+    }
+}
+
+// A flight drawn in the frame it starts, at its start position: the reins
+// run between the anchors of the start position.
+TEST_F(ReinTest, NewFlightIsDrawnAtItsStartPosition) {
+    openScreen(320, 240);
+    loadPack(FixturePack(), "startreins");
+    uint32_t seed = findSeed(2, [](const std::vector<int> &d) { return d[1] % 101 > 49; }); // full size
+    useVirtualClock(scene.nextSleighTime + 1);
+    seedRandom(seed);
+    lines.clear();
+    stepSleigh();
+    ASSERT_EQ(scene.sleighSize, 0);
+    ASSERT_EQ(lines.size(), 3u);
+    const int direction = scene.sleighDirection;
+    const int sw = scene.sleighImages[direction > 0 ? 2 : 0]->w,
+              rw = scene.sleighImages[direction > 0 ? 6 : 4]->w;
+    const int start = direction > 0 ? -sw - 3 * (rw + 10) : 320 + 3 * (rw + 10);
+    EXPECT_EQ(lines[0].x1, start + (direction > 0 ? 39 : 15));
+    EXPECT_EQ(lines[0].y1, sleighPathY(start) + 23);
+    const int third = start + direction * 3 * (rw + 10);
+    EXPECT_EQ(lines[2].x2, third + (direction > 0 ? 35 : 22));
+}
+
+class StarProbeTest : public SeamTest {};
+
+TEST_F(StarProbeTest, TheStarProbesLayerZeroOnlyWhileItFades) {
+    openScreen(64, 48);
+    loadPack(FixturePack(), "starprobe");
+    scene.nextStarTime = 1000000;
+    struct PhaseCase {
+        int phaseBefore, probes;
+    };
+    for (PhaseCase c : {PhaseCase{0, 1}, PhaseCase{130, 1}, PhaseCase{280, 1}, PhaseCase{290, 0},
+                        PhaseCase{300, 0}, PhaseCase{1000, 0}}) {
+        scene.starPhase = c.phaseBefore;
+        probeCount = 0;
+        stepStar();
+        EXPECT_EQ(probeCount, c.probes) << "phase " << c.phaseBefore + 10;
     }
 }
 

@@ -427,3 +427,33 @@ TEST_F(PileTest, PilesOnlyGrowUpwardAndShowOnlyWhereSnowLies) {
 }
 
 } // namespace
+
+namespace {
+
+// On the smallest screens start-up allows (11 rows; narrower than the star;
+// lower than the sleigh's 200 px) every flake stays where the unchecked pixel
+// reads of the step can reach it: -1 < x < width, 0 <= y < height - 1.
+TEST_F(PileTest, TinyScreensKeepEveryFlakeInside)
+{
+    struct Size {
+        int w, h;
+    };
+    for (Size size : {Size{8, 11}, Size{1, 11}, Size{96, 11}, Size{3, 199}}) {
+        freeSceneSurfaces();
+        openScreen(size.w, size.h);
+        loadPack(FixturePack(), "tiny");
+        seedRandom(static_cast<uint32_t>(size.w * 1000 + size.h));
+        ASSERT_EQ(setUpFlakes(), 1);
+        for (int frame = 0; frame < 300; ++frame) {
+            renderFrame();
+            for (const Flake &f : scene.flakes) {
+                ASSERT_GT(f.x, -1.0) << size.w << "x" << size.h << " frame " << frame;
+                ASSERT_LT(f.x, size.w) << size.w << "x" << size.h << " frame " << frame;
+                ASSERT_GE(f.y, 0.0) << size.w << "x" << size.h << " frame " << frame;
+                ASSERT_LT(f.y, size.h - 1.0) << size.w << "x" << size.h << " frame " << frame;
+            }
+        }
+    }
+}
+
+} // namespace
