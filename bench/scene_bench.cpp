@@ -1,0 +1,224 @@
+// The cost of the flake set-up and of a frame, at 1920x1080 and 3840x2160, on
+// a fresh scene and on one with 20,000 frames of settled snow. Every figure is
+// also given as a ratio to one bare full-screen blit of the background
+// measured in the same run (counter "blits"), so runs on different machines
+// compare.
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "scene/flakes.h"
+#include "scene/frame.h"
+#include "scene/scene.h"
+#include "scene/snowfall.h"
+#include "shell/assets.h"
+#include "tests/support/fixture_pack.h"
+#include "toolkit/surface.h"
+
+#include <SDL/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPackWidth = 1920;
+constexpr int kPackHeight = 1080;
+constexpr int kSettleFrames = 20000;
+
+// A 1920x1080 pack with ground, ledges and glass on every layer, written once
+// per process into a temporary folder.
+std::string fixturePackFolder() {
+    static std::string folder;
+    if (!folder.empty())
+        return folder;
+    folder = (fs::temp_directory_path() / ("wintervale-bench-" + std::to_string(getpid()))).string() + "/";
+    FixturePack pack;
+    pack.width = kPackWidth;
+    pack.height = kPackHeight;
+    pack.groundRows = 60;
+    pack.flakeSize = 96;
+    pack.starSize = 40;
+    pack.editLayer = [](int k, Image &image) {
+        for (int i = 0; i < 6; ++i)
+            image.fillRect((97 * k + 311 * i) % (kPackWidth - 200), 200 + 120 * i + 7 * k, 200, 8,
+                           static_cast<uint8_t>(80 + 10 * k), 120, 60);
+        if (k % 4 == 1)
+            image.fillRect(300 + 40 * k, 500 + 10 * k, 400, 3, 255, 0, 255);
+    };
+    writeFixturePack(folder, pack);
+    std::atexit([] { fs::remove_all(folder); });
+    return folder;
+}
+
+std::string packFolder() {
+    std::string installed = executableDirectory() + kDataFolder;
+    return fs::exists(installed + "BG.jpg") ? installed : fixturePackFolder();
+}
+
+void freeScene() {
+    for (Flake &flake : scene.flakes)
+        if (flake.image != nullptr)
+            SDL_FreeSurface(flake.image);
+    SDL_Quit(); // the other surfaces are not freed: the process ends soon
+    resetScene();
+}
+
+// The real start-up on the dummy driver, at the given size; false on failure.
+bool openScene(benchmark::State &state, int width, int height, bool withFlakes) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    resetScene();
+    useVirtualClock(0);
+    seedRandom(1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 ||
+        (scene.screen = SDL_SetVideoMode(width, height, 32, SDL_SWSURFACE)) == nullptr) {
+        state.SkipWithError("cannot open the dummy screen");
+        return false;
+    }
+    scene.screenWidth = width;
+    scene.screenHeight = height;
+    scene.dataFolder = packFolder();
+    if (!loadAssets() || (withFlakes && setUpFlakes() == 0)) {
+        state.SkipWithError("cannot load the pack");
+        return false;
+    }
+    state.SetLabel(scene.dataFolder == fixturePackFolder() ? "fixture pack" : "default pack");
+    return true;
+}
+
+// Seconds of one bare blit of the background over the whole screen: the
+// median of 15 batches of 10, so that a busy moment of the machine does not
+// make the yardstick.
+double bareBlitSeconds() {
+    const int batches = 15, blits = 10;
+    std::vector<double> perBlit;
+    blitAt(scene.background, 0, 0, scene.screen, nullptr);
+    for (int b = 0; b < batches; ++b) {
+        auto start = Clock::now();
+        for (int i = 0; i < blits; ++i)
+            blitAt(scene.background, 0, 0, scene.screen, nullptr);
+        perBlit.push_back(std::chrono::duration<double>(Clock::now() - start).count() / blits);
+    }
+    std::sort(perBlit.begin(), perBlit.end());
+    return perBlit[batches / 2];
+}
+
+void reportRatio(benchmark::State &state, Clock::time_point start, double blit) {
+    double perIteration = std::chrono::duration<double>(Clock::now() - start).count() / state.iterations();
+    state.counters["blits"] = perIteration / blit;
+    state.counters["blit_ms"] = blit * 1000;
+}
+
+// Snow settles for many frames; the blit is left out to get there sooner.
+void settle(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        for (SDL_Surface *layer : scene.collisionLayers)
+            lockIfNeeded(layer);
+        stepSnowfall();
+        for (SDL_Surface *layer : scene.collisionLayers)
+            unlockIfNeeded(layer);
+    }
+}
+
+// setUpFlakes whole: loading the flake pictures, placement, speeds and
+// pictures, the sort.
+void BM_SetUpFlakes(benchmark::State &state) {
+    if (!openScene(state, kPackWidth, kPackHeight, false))
+        return;
+    const double blit = bareBlitSeconds();
+    uint32_t seed = 1;
+    auto start = Clock::now();
+    for (auto _ : state) {
+        seedRandom(seed++);
+        benchmark::DoNotOptimize(setUpFlakes());
+        state.PauseTiming();
+        for (Flake &flake : scene.flakes) {
+            if (flake.image != nullptr)
+                SDL_FreeSurface(flake.image);
+            flake.image = nullptr;
+        }
+        state.ResumeTiming();
+    }
+    reportRatio(state, start, blit);
+    freeScene();
+}
+
+// The frame's fixed cost: locks and the background laid over the screen.
+void BM_FrameFixedCost(benchmark::State &state) {
+    if (!openScene(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true))
+        return;
+    const double blit = bareBlitSeconds();
+    auto start = Clock::now();
+    for (auto _ : state) {
+        lockIfNeeded(scene.screen);
+        lockIfNeeded(scene.background);
+        for (SDL_Surface *layer : scene.collisionLayers)
+            lockIfNeeded(layer);
+        blitAt(scene.background, 0, 0, scene.screen, nullptr);
+        for (SDL_Surface *layer : scene.collisionLayers)
+            unlockIfNeeded(layer);
+        unlockIfNeeded(scene.background);
+        unlockIfNeeded(scene.screen);
+    }
+    reportRatio(state, start, blit);
+    freeScene();
+}
+
+// renderFrame whole on the virtual clock, where the wait costs nothing: the
+// blit, star, sleigh and every flake. range(2) = 1: after 20,000 frames.
+void BM_RenderFrame(benchmark::State &state) {
+    if (!openScene(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true))
+        return;
+    if (state.range(2) != 0)
+        settle(kSettleFrames);
+    const double blit = bareBlitSeconds();
+    auto start = Clock::now();
+    for (auto _ : state)
+        renderFrame();
+    reportRatio(state, start, blit);
+    freeScene();
+}
+
+// The snowfall step alone, the part that grows with the settled snow.
+void BM_StepSnowfall(benchmark::State &state) {
+    if (!openScene(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true))
+        return;
+    if (state.range(2) != 0)
+        settle(kSettleFrames);
+    const double blit = bareBlitSeconds();
+    auto start = Clock::now();
+    for (auto _ : state)
+        settle(1);
+    reportRatio(state, start, blit);
+    freeScene();
+}
+
+} // namespace
+
+BENCHMARK(BM_SetUpFlakes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FrameFixedCost)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(BM_RenderFrame)
+    ->ArgNames({"w", "h", "settled"})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(BM_StepSnowfall)
+    ->ArgNames({"w", "h", "settled"})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);

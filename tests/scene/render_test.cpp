@@ -1,0 +1,249 @@
+// wintervale-render, run as a program: arguments, statuses, pictures, dumps,
+// repeatability, and a checked-in digest of one fixed run.
+#include "platform/random.h"
+#include "scene/flakes.h"
+#include "tests/scene/scene_support.h"
+#include "toolkit/surface.h"
+
+#include <SDL/SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The expected outcome of: wintervale-render --data <winter pack 96x64>
+// --size 96x64 --seed 7 --frames 1200 --dump (40 s of virtual time, long
+// enough for the first sleigh flight). Remade by running this test with
+// WINTERVALE_UPDATE_EXPECTED=1; review the diff before committing it.
+const std::string kExpectedDigest =
+    std::string(WINTERVALE_SOURCE_DIR) + "/tests/expected/render-winter-96x64-seed7-1200.txt";
+
+struct Outcome {
+    int status;
+    std::string err;
+};
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Outcome render(const std::string &arguments) {
+    std::string err = makeTempDir("stderr") + "err.txt";
+    std::string command = std::string(WINTERVALE_RENDER) + " " + arguments + " 2>" + err;
+    int raw = std::system(command.c_str());
+    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(err)};
+}
+
+std::string writePack(const std::string &name, int w = 96, int h = 64) {
+    std::string folder = makeTempDir(name);
+    EXPECT_TRUE(writeFixturePack(folder, winterPack(w, h)));
+    return folder;
+}
+
+int lineCount(const std::string &text) {
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    return lines;
+}
+
+std::vector<std::string> dumpFiles() {
+    std::vector<std::string> files{"flakes.tsv", "scene.tsv", "background.png"};
+    for (int k = 0; k < 16; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "layer-%02d.png", k);
+        files.push_back(name);
+    }
+    return files;
+}
+
+std::string sceneValue(const std::string &sceneTsv, const std::string &name) {
+    std::istringstream in(sceneTsv);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(name + "\t", 0) == 0)
+            return line.substr(name.size() + 1);
+    return "?";
+}
+
+uint64_t pictureDigest(const std::string &path) {
+    SDL_Surface *picture = IMG_Load(path.c_str());
+    if (picture == nullptr)
+        return 0;
+    uint64_t digest = surfaceDigest(picture);
+    SDL_FreeSurface(picture);
+    return digest;
+}
+
+TEST(RenderProgramTest, BadArgumentsGiveTheUsageAndStatusTwo) {
+    const char *cases[] = {"--size 0x10", "--size 64",  "--size 64x",        "--size x64",
+                           "--frames -1", "--frames",   "--seed banana",     "--every 1.5",
+                           "--bogus",     "--out \"\"", "--seed 4294967296", "--size 64x48x2"};
+    for (const char *arguments : cases) {
+        Outcome run = render(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_NE(run.err.find("usage: wintervale-render"), std::string::npos) << arguments;
+    }
+    EXPECT_EQ(render("--help").status, 0);
+}
+
+TEST(RenderProgramTest, PackFailuresEndLikeTheScreensaverWithOneLine) {
+    std::string noBackground = writePack("nobg");
+    std::remove((noBackground + "BG.jpg").c_str());
+    std::string noFlake = writePack("noflake");
+    std::remove((noFlake + "Flake4.png").c_str());
+    std::string good = writePack("good");
+    std::string out = makeTempDir("failout");
+    struct FailCase {
+        std::string arguments;
+        int status;
+    };
+    const FailCase cases[] = {
+        {"--data " + noBackground + " --size 96x64", 254},
+        {"--data " + noFlake + " --size 96x64", 253},
+        {"--data " + good + " --size 96x10", 254}, // lower than 11 rows
+        {"--data " + makeTempDir("empty") + " --size 96x64", 254},
+    };
+    for (const FailCase &c : cases) {
+        Outcome run = render(c.arguments + " --out " + out);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(lineCount(run.err), 1) << c.arguments << ": " << run.err;
+        EXPECT_EQ(run.err.rfind("wintervale-render: ", 0), 0u) << run.err;
+    }
+}
+
+TEST(RenderProgramTest, WritesFramePicturesEveryKFramesAndAfterTheLast) {
+    std::string pack = writePack("frames");
+    std::string out = makeTempDir("framesout");
+    ASSERT_EQ(render("--data " + pack + " --size 96x64 --frames 7 --every 3 --out " + out).status, 0);
+    for (int frame = 0; frame <= 7; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+        bool expected = frame == 3 || frame == 6 || frame == 7;
+        EXPECT_EQ(fs::exists(out + name), expected) << name;
+    }
+    SDL_Surface *picture = IMG_Load((out + "frame-000007.png").c_str());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->w, 96);
+    EXPECT_EQ(picture->h, 64);
+    SDL_FreeSurface(picture);
+    EXPECT_FALSE(fs::exists(out + "flakes.tsv")); // no dump without --dump
+}
+
+// Right after set-up (no frames) the dump is what the program's own start-up
+// and set-up give in this process with the same seed.
+TEST_F(SceneTest, RenderDumpAfterSetUpIsTheRealSetUp) {
+    std::string pack = writePack("setup");
+    std::string out = makeTempDir("setupout");
+    ASSERT_EQ(render("--data " + pack + " --size 96x64 --seed 7 --frames 0 --dump --out " + out).status, 0);
+    EXPECT_TRUE(fs::exists(out + "frame-000000.png"));
+
+    openScreen(96, 64);
+    seedRandom(7);
+    loadPack(winterPack(96, 64), "setupsame");
+    ASSERT_EQ(setUpFlakes(), 1);
+    std::string expected;
+    char line[128];
+    for (const Flake &flake : scene.flakes) {
+        std::snprintf(line, sizeof line, "%.17g\t%.17g\t%.17g\t%d\t%d\n", flake.x, flake.y, flake.speed,
+                      flake.layer, flake.shrink);
+        expected += line;
+    }
+    EXPECT_EQ(readFile(out + "flakes.tsv"), expected);
+    std::string sceneTsv = readFile(out + "scene.tsv");
+    EXPECT_EQ(sceneValue(sceneTsv, "randomDraws"), std::to_string(randomDrawCount()));
+    EXPECT_EQ(sceneValue(sceneTsv, "windPhase"), "0");
+    EXPECT_EQ(sceneValue(sceneTsv, "ticks"), "0");
+    EXPECT_EQ(sceneValue(sceneTsv, "nextFrameTime"), "0");
+    EXPECT_EQ(sceneValue(sceneTsv, "sleighDirection"), "0");
+    EXPECT_EQ(sceneValue(sceneTsv, "nextSleighTime"), std::to_string(scene.nextSleighTime));
+    EXPECT_EQ(sceneValue(sceneTsv, "starX"), std::to_string(scene.starX));
+
+    // Layers are written with their exact pixel values.
+    SDL_Surface *layer = IMG_Load((out + "layer-04.png").c_str());
+    ASSERT_NE(layer, nullptr);
+    uint8_t r, g, b;
+    SDL_GetRGB(getPixel(layer, 10, 63), layer->format, &r, &g, &b);
+    EXPECT_EQ(r, 200);
+    EXPECT_EQ(g, 200);
+    EXPECT_EQ(b, groundBlue(4));
+    SDL_FreeSurface(layer);
+}
+
+TEST(RenderProgramTest, SameSeedGivesTheSameDumpAndAnotherSeedDoesNot) {
+    std::string pack = writePack("repeat");
+    std::string outs[3] = {makeTempDir("repeat1"), makeTempDir("repeat2"), makeTempDir("repeat3")};
+    const char *seeds[3] = {"7", "7", "8"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(render("--data " + pack + " --size 96x64 --frames 120 --dump --seed " + seeds[i] +
+                         " --out " + outs[i])
+                      .status,
+                  0);
+    std::vector<std::string> files = dumpFiles();
+    files.push_back("frame-000120.png");
+    for (const std::string &file : files) {
+        std::string first = readFile(outs[0] + file);
+        EXPECT_FALSE(first.empty()) << file;
+        EXPECT_EQ(first, readFile(outs[1] + file)) << file;
+    }
+    EXPECT_NE(readFile(outs[0] + "flakes.tsv"), readFile(outs[2] + "flakes.tsv"));
+    EXPECT_NE(readFile(outs[0] + "scene.tsv"), readFile(outs[2] + "scene.tsv"));
+    std::string sceneTsv = readFile(outs[0] + "scene.tsv");
+    // The virtual clock: the first frame does not wait, every later one 33 ms.
+    EXPECT_EQ(sceneValue(sceneTsv, "ticks"), std::to_string(33 * 119));
+    EXPECT_EQ(sceneValue(sceneTsv, "nextFrameTime"), std::to_string(33 * 120));
+    EXPECT_EQ(lineCount(readFile(outs[0] + "flakes.tsv")), kFlakeCount);
+}
+
+TEST(RenderProgramTest, TinyScreensRunWithoutFault) {
+    std::string pack = writePack("tiny");
+    for (const char *size : {"8x11", "1x11", "96x11", "3x199"}) {
+        Outcome run =
+            render("--data " + pack + " --size " + size + " --frames 400 --out " + makeTempDir("tinyout"));
+        EXPECT_EQ(run.status, 0) << size << ": " << run.err;
+    }
+}
+
+// Any change in what a run produces shows up here as a diff to confirm.
+TEST(RenderProgramTest, FixedRunMatchesTheCheckedInDigest) {
+    std::string pack = writePack("digest");
+    std::string out = makeTempDir("digestout");
+    ASSERT_EQ(render("--data " + pack + " --size 96x64 --seed 7 --frames 1200 --dump --out " + out).status,
+              0);
+    std::string digest =
+        "# wintervale-render --data <winter pack 96x64> --size 96x64 --seed 7 --frames 1200 --dump\n"
+        "# scene.tsv as written, then FNV-1a digests of flakes.tsv and of each picture's pixels.\n";
+    digest += readFile(out + "scene.tsv");
+    std::vector<std::string> files = dumpFiles();
+    files.push_back("frame-001200.png");
+    for (const std::string &file : files) {
+        if (file == "scene.tsv")
+            continue;
+        char line[96];
+        uint64_t value = file == "flakes.tsv"
+                             ? bytesDigest(readFile(out + file).data(), readFile(out + file).size())
+                             : pictureDigest(out + file);
+        std::snprintf(line, sizeof line, "%s\t%016llx\n", file.c_str(),
+                      static_cast<unsigned long long>(value));
+        digest += line;
+    }
+    if (std::getenv("WINTERVALE_UPDATE_EXPECTED") != nullptr) {
+        std::ofstream(kExpectedDigest, std::ios::binary) << digest;
+        GTEST_SKIP() << "wrote " << kExpectedDigest;
+    }
+    EXPECT_EQ(digest, readFile(kExpectedDigest)) << "update with WINTERVALE_UPDATE_EXPECTED=1 after review";
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// wintervale-render: the screensaver's own start-up and frame loop without a
+// display (SDL's dummy driver), on a virtual clock that starts at 0 and moves
+// only by the waits the frames ask for. The same arguments always give the
+// same pictures and dumps, as fast as the machine can go.
+//
+//   wintervale-render [--data DIR] [--size WxH] [--seed N] [--frames N]
+//                     [--every K] [--out DIR] [--dump]
+//
+// --help prints the options. Exit statuses: 0 done; 2 bad arguments (usage on stderr); 254 the screen
+// cannot be opened or the pack fails to load; 253 a flake picture fails;
+// 1 an output file cannot be written. Failures print one line on stderr.
+#include "dump.h"
+#include "options.h"
+
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "scene/flakes.h"
+#include "scene/frame.h"
+#include "scene/scene.h"
+#include "shell/assets.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStatusWriteFailed = 1;
+constexpr int kStatusBadArguments = 2;
+constexpr int kStatusStartUpFailed = 254; // as the screensaver's -2
+constexpr int kStatusFlakesFailed = 253;  // as the screensaver's -3
+constexpr int kProgressMinFrames = 500;   // shorter runs end before a bar is worth drawing
+constexpr int kProgressWidth = 40;        // characters of the bar
+
+int fail(int status, const std::string &reason) {
+    std::fprintf(stderr, "wintervale-render: %s\n", reason.c_str());
+    return status;
+}
+
+bool openDummyScreen(int width, int height) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        return false;
+    scene.screen = SDL_SetVideoMode(width, height, 32, SDL_SWSURFACE);
+    if (scene.screen == nullptr)
+        return false;
+    scene.screenWidth = width;
+    scene.screenHeight = height;
+    return true;
+}
+
+// A bar on stderr, redrawn when the percentage changes; only on a terminal.
+struct ProgressBar {
+    bool shown = false;
+    int lastPercent = -1;
+
+    explicit ProgressBar(int frames) : shown(frames >= kProgressMinFrames && isatty(STDERR_FILENO) != 0) {}
+    void update(int done, int frames) {
+        if (!shown)
+            return;
+        int percent = static_cast<int>(100LL * done / frames);
+        if (percent == lastPercent)
+            return;
+        lastPercent = percent;
+        int filled = percent * kProgressWidth / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%% frame %d/%d", std::string(filled, '#').c_str(),
+                     std::string(kProgressWidth - filled, '.').c_str(), percent, done, frames);
+        if (done == frames)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+};
+
+bool writeFrame(const std::string &folder, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    return writeSurfacePng(folder + name, scene.screen);
+}
+
+int render(const RenderOptions &options) {
+    std::string out = options.outFolder;
+    if (out.back() != '/')
+        out += '/';
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    if (!std::filesystem::is_directory(out))
+        return fail(kStatusWriteFailed, "cannot make the output folder " + out);
+
+    if (!openDummyScreen(options.width, options.height))
+        return fail(kStatusStartUpFailed, std::string("cannot open the dummy screen: ") + SDL_GetError());
+    seedRandom(options.seed);
+    useVirtualClock(0);
+    scene.dataFolder = options.dataFolder;
+    if (!loadAssets())
+        return fail(kStatusStartUpFailed,
+                    "cannot load the pack in " + scene.dataFolder +
+                        " (a picture is missing or unreadable, or the screen is too low)");
+    if (!setUpFlakes())
+        return fail(kStatusFlakesFailed, "cannot load or shrink the flake pictures in " + scene.dataFolder);
+
+    ProgressBar bar(options.frames);
+    for (int frame = 1; frame <= options.frames; ++frame) {
+        renderFrame();
+        bool wanted = (options.every > 0 && frame % options.every == 0) || frame == options.frames;
+        if (wanted && !writeFrame(out, frame))
+            return fail(kStatusWriteFailed, "cannot write a frame picture in " + out);
+        bar.update(frame, options.frames);
+    }
+    if (options.frames == 0 && !writeFrame(out, 0))
+        return fail(kStatusWriteFailed, "cannot write a frame picture in " + out);
+    if (options.dump && !writeDump(out))
+        return fail(kStatusWriteFailed, "cannot write the dump in " + out);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    RenderOptions options;
+    std::string error;
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(kRenderUsage, stdout);
+        return 0;
+    }
+    if (!parseRenderOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "wintervale-render: %s\n%s", error.c_str(), kRenderUsage);
+        return kStatusBadArguments;
+    }
+    int status = render(options);
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,98 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+const char *const kRenderUsage =
+    "usage: wintervale-render [--data DIR] [--size WxH] [--seed N] [--frames N] [--every K]\n"
+    "                         [--out DIR] [--dump]\n"
+    "  --data DIR   the pack to load (default: the folder Wintervale/ beside this program)\n"
+    "  --size WxH   screen size in pixels (default 1920x1080)\n"
+    "  --seed N     seed of the random source, 0..4294967295 (default 1)\n"
+    "  --frames N   frames to render after set-up (default 0)\n"
+    "  --every K    write frame-NNNNNN.png every K frames (default 0: only after the last)\n"
+    "  --out DIR    folder for the pictures and dumps (default: the current folder)\n"
+    "  --dump       after the last frame also write flakes.tsv, scene.tsv, background.png\n"
+    "               and layer-00.png .. layer-15.png\n";
+
+namespace {
+
+// SDL 1.2 keeps rectangle positions in 16 bits; larger screens cannot be drawn.
+constexpr long kMaxSide = 16384;
+constexpr long kMaxCount = 2000000000;
+
+bool parseNumber(const char *text, long long low, long long high, long long &value) {
+    if (*text == '\0' || *text == '-' || *text == '+')
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    long long parsed = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool parseSize(const char *text, int &width, int &height) {
+    const char *cross = std::strchr(text, 'x');
+    if (cross == nullptr)
+        return false;
+    std::string w(text, cross);
+    long long pw = 0, ph = 0;
+    if (!parseNumber(w.c_str(), 1, kMaxSide, pw) || !parseNumber(cross + 1, 1, kMaxSide, ph))
+        return false;
+    width = static_cast<int>(pw);
+    height = static_cast<int>(ph);
+    return true;
+}
+
+} // namespace
+
+bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::string &error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (name == "--dump") {
+            options.dump = true;
+            continue;
+        }
+        bool known = name == "--data" || name == "--size" || name == "--seed" || name == "--frames" ||
+                     name == "--every" || name == "--out";
+        if (!known) {
+            error = "unknown argument '" + name + "'";
+            return false;
+        }
+        if (i + 1 >= argc) {
+            error = name + " needs a value";
+            return false;
+        }
+        const char *value = argv[++i];
+        long long number = 0;
+        bool ok = true;
+        if (name == "--data") {
+            options.dataFolder = value;
+            ok = !options.dataFolder.empty();
+            if (ok && options.dataFolder.back() != '/')
+                options.dataFolder += '/';
+        } else if (name == "--out") {
+            options.outFolder = value;
+            ok = !options.outFolder.empty();
+        } else if (name == "--size") {
+            ok = parseSize(value, options.width, options.height);
+        } else if (name == "--seed") {
+            ok = parseNumber(value, 0, 4294967295LL, number);
+            options.seed = static_cast<uint32_t>(number);
+        } else if (name == "--frames") {
+            ok = parseNumber(value, 0, kMaxCount, number);
+            options.frames = static_cast<int>(number);
+        } else {
+            ok = parseNumber(value, 0, kMaxCount, number);
+            options.every = static_cast<int>(number);
+        }
+        if (!ok) {
+            error = "bad value '" + std::string(value) + "' for " + name;
+            return false;
+        }
+    }
+    return true;
+}
