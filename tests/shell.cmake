@@ -2,6 +2,9 @@
 # fixture packs in-process, and the real binary end to end in Xvfb.
 add_executable(shell_test
   shell_command_line_test.cpp
+  shell_input_test.cpp
+  shell_loading_test.cpp
+  shell_progress_test.cpp
 )
 target_link_libraries(shell_test PRIVATE test_support)
 gtest_discover_tests(shell_test PROPERTIES TIMEOUT 120)

@@ -1,5 +1,6 @@
 // The real screensaver in a private Xvfb: window, single instance, input,
 // signals and exit statuses, seen from outside as a user or host sees them.
+#include "tests/support/broken_files.h"
 #include "tests/support/dummy_video.h"
 #include "tests/support/fixture_pack.h"
 #include "tests/support/xvfb.h"
@@ -201,4 +202,37 @@ TEST(ShellEndToEnd, WithoutADisplayOnlyARunIsAttemptedAndItReportsWhy)
     ASSERT_TRUE(runProgram(program, {"/S"}, {"DISPLAY=:4093", "SDL_VIDEODRIVER"}, kEndMs, &status, &err));
     EXPECT_EQ(status, 254);
     EXPECT_EQ(err.rfind("Unable to initialize SDL: ", 0), 0u) << err;
+}
+
+TEST(ShellEndToEnd, EveryBrokenPackEndsStartUpWith254AndNoMessage)
+{
+    XvfbServer x("320x240x24");
+    ASSERT_TRUE(x.ready());
+    std::string dir = installedCopy("broken-packs");
+    for (const PackBreakage &breakage : failingPackBreakages()) {
+        SCOPED_TRACE(breakage.name);
+        std::filesystem::remove_all(dir + "Wintervale");
+        std::filesystem::remove(dir + "Wintervale");
+        ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
+        ASSERT_TRUE(breakage.apply(dir + "Wintervale/"));
+        pid_t saver = x.start(dir + "wintervale", {"/S"});
+        int status = -1;
+        ASSERT_TRUE(x.wait(saver, kStartMs, &status)) << "still running";
+        EXPECT_EQ(status, 254);
+        EXPECT_EQ(x.stderrOf(saver), "");
+    }
+}
+
+TEST(ShellEndToEnd, AMissingFlakePictureEndsWith253)
+{
+    XvfbServer x("320x240x24");
+    ASSERT_TRUE(x.ready());
+    std::string dir = installedCopy("no-flake");
+    ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
+    std::filesystem::remove(dir + "Wintervale/Flake4.png");
+    pid_t saver = x.start(dir + "wintervale", {"/S"});
+    int status = -1;
+    ASSERT_TRUE(x.wait(saver, kStartMs, &status));
+    EXPECT_EQ(status, 253);
+    EXPECT_EQ(x.stderrOf(saver), "");
 }
