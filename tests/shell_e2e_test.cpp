@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 
 namespace {
@@ -235,4 +238,158 @@ TEST(ShellEndToEnd, AMissingFlakePictureEndsWith253)
     ASSERT_TRUE(x.wait(saver, kStartMs, &status));
     EXPECT_EQ(status, 253);
     EXPECT_EQ(x.stderrOf(saver), "");
+}
+
+namespace {
+
+// A loading-screen cell read from a screenshot: '#' a filled bar cell, '_'
+// an empty one (its bottom row only), ' ' nothing, '?' anything else.
+char shotCell(const Screenshot &shot, int x, int y)
+{
+    int grey = 0, bottom = 0;
+    for (int dy = 0; dy < 8; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+            if (shot.isColour(x + dx, y + dy, 64, 64, 64)) {
+                ++grey;
+                bottom += dy == 7;
+            }
+    if (grey == 64)
+        return '#';
+    if (grey == 0)
+        return ' ';
+    return grey == 8 && bottom == 8 ? '_' : '?';
+}
+
+std::string shotCells(const Screenshot &shot, int x, int y, int count)
+{
+    std::string cells;
+    for (int i = 0; i < count; ++i)
+        cells += shotCell(shot, x + 8 * i, y);
+    return cells;
+}
+
+// Loading waits on a named pipe put where Flake1.png should be, so the
+// loading screen stays up until the test writes into it.
+void holdAtFlakes(const std::string &folder)
+{
+    std::filesystem::remove(folder + "Flake1.png");
+    ASSERT_EQ(mkfifo((folder + "Flake1.png").c_str(), 0600), 0);
+}
+
+void releaseFlakes(const std::string &folder)
+{
+    int fd = open((folder + "Flake1.png").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << "nobody is reading the pipe";
+    ASSERT_EQ(write(fd, "not a picture", 13), 13);
+    close(fd);
+}
+
+void expectLoadingScreen(XvfbServer &x, pid_t saver)
+{
+    // The flake line appears last, with its empty bar, once loading waits.
+    Screenshot shot;
+    ASSERT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &s) {
+        return shotCells(s, 10 + 8 * 21, 145, 10) == "__________";
+    })) << "the loading screen did not reach the flake pictures";
+    ASSERT_TRUE(x.screenshot(&shot));
+    std::vector<unsigned long> windows = x.windowsNamed("^Wintervale $", saver);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(x.tool({"xdotool", "getwindowname", std::to_string(windows[0])}), "Wintervale \n");
+
+    for (int y : {10, 25, 40, 70})
+        EXPECT_NE(shotCell(shot, 10, y), ' ') << "no text at row " << y;
+    const struct {
+        int y, textLength;
+    } bars[] = {{85, 24}, {100, 24}, {115, 19}, {130, 12}};
+    for (const auto &bar : bars)
+        EXPECT_EQ(shotCells(shot, 10 + 8 * (bar.textLength + 1), bar.y, 11), "########## ") << bar.y;
+    for (int y : {55, 160, 175})
+        EXPECT_EQ(shotCells(shot, 10, y, 20), std::string(20, ' ')) << "a line at row " << y;
+}
+
+} // namespace
+
+TEST(ShellEndToEnd, TheLoadingScreenShowsEveryStep)
+{
+    XvfbServer x("640x200x24");
+    ASSERT_TRUE(x.ready());
+    std::string dir = installedCopy("loading-screen");
+    ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
+    holdAtFlakes(dir + "Wintervale/");
+    pid_t saver = x.start(dir + "wintervale", {"/S"});
+    ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
+    expectLoadingScreen(x, saver);
+    releaseFlakes(dir + "Wintervale/");
+    int status = -1;
+    ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 253);
+    EXPECT_EQ(x.stderrOf(saver), "");
+}
+
+TEST(ShellEndToEnd, TheDefaultSceneLoadsAndRuns)
+{
+    const std::string pack = std::string(WINTERVALE_BUILD_DIR) + "/Wintervale/";
+    if (!std::filesystem::exists(pack + "BG.jpg"))
+        GTEST_SKIP() << "no default scene in " << pack;
+    XvfbServer x("640x200x24");
+    ASSERT_TRUE(x.ready());
+    std::string dir = installedCopy("default-scene");
+    std::filesystem::create_directory(dir + "Wintervale");
+    for (const auto &entry : std::filesystem::directory_iterator(pack))
+        std::filesystem::create_symlink(entry.path(), dir + "Wintervale/" + entry.path().filename().string());
+    holdAtFlakes(dir + "Wintervale/");
+    pid_t saver = x.start(dir + "wintervale", {"/S"});
+    ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
+    expectLoadingScreen(x, saver);
+    releaseFlakes(dir + "Wintervale/");
+    int status = -1;
+    ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 253);
+
+    // With the real flake picture back it runs until a key is pressed.
+    std::filesystem::remove(dir + "Wintervale/Flake1.png");
+    std::filesystem::create_symlink(pack + "Flake1.png", dir + "Wintervale/Flake1.png");
+    saver = x.start(dir + "wintervale", {"/S"});
+    ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
+    EXPECT_FALSE(x.wait(saver, 3000, &status)) << "ended by itself with " << status;
+    ASSERT_TRUE(x.key("Escape"));
+    ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(x.stderrOf(saver), "");
+}
+
+TEST(ShellEndToEnd, RunsFromADirectoryWithALongPath)
+{
+    // Longer than the 259 characters a fixed path buffer would hold.
+    std::string name = "long-path";
+    for (int i = 0; i < 6; ++i)
+        name += "/" + std::string(60, static_cast<char>('a' + i));
+    std::string dir = installedCopy(name);
+    ASSERT_GT(dir.size(), 300u);
+    ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
+    XvfbServer x("320x240x24");
+    ASSERT_TRUE(x.ready());
+    pid_t saver = x.start(dir + "wintervale", {"/S"});
+    ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
+    ASSERT_TRUE(x.waitForScreen(kStartMs, showsScene));
+    ASSERT_TRUE(x.key("a"));
+    int status = -1;
+    ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 0);
+}
+
+TEST(ShellEndToEnd, SigtermDuringStartUpOnAFullHdScreenEndsWithZero)
+{
+    XvfbServer x("1920x1080x24");
+    ASSERT_TRUE(x.ready());
+    pid_t saver = x.start(installWithPack("sigterm-loading"), {"/S"});
+    // The window is there as soon as the mode is open, well before the
+    // pictures are scaled and the flakes are built.
+    ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
+    long long sent = steadyMs();
+    kill(saver, SIGTERM);
+    int status = -1;
+    ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 0);
+    RecordProperty("stop_ms", static_cast<int>(steadyMs() - sent));
 }
