@@ -276,11 +276,15 @@ void holdAtFlakes(const std::string &folder)
     ASSERT_EQ(mkfifo((folder + "Flake1.png").c_str(), 0600), 0);
 }
 
+// Opening and closing the pipe's other end gives the reader an empty file.
 void releaseFlakes(const std::string &folder)
 {
-    int fd = open((folder + "Flake1.png").c_str(), O_WRONLY | O_NONBLOCK);
-    ASSERT_GE(fd, 0) << "nobody is reading the pipe";
-    ASSERT_EQ(write(fd, "not a picture", 13), 13);
+    long long deadline = steadyMs() + kStartMs;
+    int fd;
+    // Fails with ENXIO until the program has opened the pipe for reading.
+    while ((fd = open((folder + "Flake1.png").c_str(), O_WRONLY | O_NONBLOCK)) < 0 && steadyMs() < deadline)
+        sleepMs(20);
+    ASSERT_GE(fd, 0) << "nobody opened the pipe";
     close(fd);
 }
 
