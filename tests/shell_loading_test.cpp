@@ -114,7 +114,8 @@ TEST_F(LoadingTest, PicturesAreScaledAndHalved)
         EXPECT_EQ(layer->h, kHeight);
     }
     // sleighImages: 2 x kind + size; kinds sleigh left, right, reindeer left, right.
-    const int sizes[8][2] = {{101, 51}, {50, 25}, {101, 51}, {50, 25}, {57, 40}, {28, 20}, {57, 40}, {28, 20}};
+    const int sizes[8][2] = {{101, 51}, {50, 25}, {101, 51}, {50, 25},
+                             {57, 40},  {28, 20}, {57, 40},  {28, 20}};
     for (int i = 0; i < 8; ++i) {
         ASSERT_NE(scene.sleighImages[i], nullptr) << i;
         EXPECT_EQ(scene.sleighImages[i]->w, sizes[i][0]) << i;

@@ -177,7 +177,8 @@ TEST_F(SurfaceTest, BlitsAreClippedToTheDestination)
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x) {
                 bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
-                ASSERT_EQ(getPixel(dst, x, y), inside ? red : 0u) << c.x << "," << c.y << " at " << x << "," << y;
+                ASSERT_EQ(getPixel(dst, x, y), inside ? red : 0u)
+                    << c.x << "," << c.y << " at " << x << "," << y;
             }
     }
     SDL_FreeSurface(src);

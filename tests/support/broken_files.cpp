@@ -19,7 +19,8 @@ bool writeBytes(const std::string &path, const std::string &bytes)
 bool truncateFile(const std::string &path, double keptFraction)
 {
     std::string bytes = readFile(path);
-    return !bytes.empty() && writeBytes(path, bytes.substr(0, static_cast<size_t>(bytes.size() * keptFraction)));
+    size_t kept = static_cast<size_t>(bytes.size() * keptFraction);
+    return !bytes.empty() && writeBytes(path, bytes.substr(0, kept));
 }
 
 bool makeDirectoryAt(const std::string &path)
@@ -114,9 +115,9 @@ Apply emptyFile(const char *name)
 {
     return [name](const std::string &folder) { return writeBytes(folder + name, ""); };
 }
-Apply truncated(const char *name)
+Apply truncated(const char *name, double keptFraction = 0.5)
 {
-    return [name](const std::string &folder) { return truncateFile(folder + name, 0.5); };
+    return [=](const std::string &folder) { return truncateFile(folder + name, keptFraction); };
 }
 Apply textFile(const char *name)
 {
@@ -160,8 +161,9 @@ std::vector<PackBreakage> failingPackBreakages()
         {"SANTA_LEFT.png missing", removeFile("SANTA_LEFT.png"), sleigh, 115, 0},
         {"SANTA_LEFT.png one pixel wide", tinyPng("SANTA_LEFT.png", 1, 30), sleigh, 115, 0},
         {"SANTA_RIGHT.png cut in half", truncated("SANTA_RIGHT.png"), sleigh, 115, 25},
-        {"SANTA_RIGHT.png header only", [](const std::string &folder) { return truncateFile(folder + "SANTA_RIGHT.png", 0.3); }, sleigh, 115, 25},
-        {"REINDEER_LEFT.png claims 16000 x 65000", claimed("REINDEER_LEFT.png", 16000, 65000), sleigh, 115, 50},
+        {"SANTA_RIGHT.png cut short", truncated("SANTA_RIGHT.png", 0.3), sleigh, 115, 25},
+        {"REINDEER_LEFT.png claims 16000 x 65000", claimed("REINDEER_LEFT.png", 16000, 65000), sleigh, 115,
+         50},
         {"REINDEER_RIGHT.png one pixel high", tinyPng("REINDEER_RIGHT.png", 40, 1), sleigh, 115, 75},
         {"STAR.png missing", removeFile("STAR.png"), star, 130, 0},
         {"STAR.png a folder", directory("STAR.png"), star, 130, 0},

@@ -42,15 +42,14 @@ struct Screenshot {
     int height = 0;
     std::vector<uint8_t> rgb;
     const uint8_t *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-    bool isColour(int x, int y, int r, int g, int b) const
-    {
+    bool isColour(int x, int y, int r, int g, int b) const {
         const uint8_t *p = at(x, y);
         return p[0] == r && p[1] == g && p[2] == b;
     }
 };
 
 class XvfbServer {
-public:
+  public:
     // screen: WIDTHxHEIGHTxDEPTH. Check ready() before use.
     explicit XvfbServer(const std::string &screen = "320x240x24");
     ~XvfbServer();
@@ -81,15 +80,15 @@ public:
     bool moveMouse(int x, int y);
     bool screenshot(Screenshot *shot);
 
-private:
+  private:
     struct Child {
         pid_t pid;
         std::string stderrPath;
         bool running;
     };
     pid_t serverPid = -1;
-    std::string displayName;  // ":N"
-    std::string workDir;      // stderr captures and screenshots
+    std::string displayName; // ":N"
+    std::string workDir;     // stderr captures and screenshots
     std::vector<Child> children;
     int nextCapture = 0;
 };
@@ -97,8 +96,7 @@ private:
 long long steadyMs();
 void sleepMs(int ms);
 
-template <typename Pred> bool XvfbServer::waitForScreen(int timeoutMs, Pred pred)
-{
+template <typename Pred> bool XvfbServer::waitForScreen(int timeoutMs, Pred pred) {
     long long deadline = steadyMs() + timeoutMs;
     do {
         Screenshot shot;
