@@ -23,3 +23,9 @@ void chooseVideoDriver();
 void installStopSignals();
 bool stopSignalled();
 void clearStopSignal();
+
+// Standard error sent to /dev/null until restored, for library calls that
+// print complaints of their own (libpng does, on a damaged picture). The
+// result is what restoreStandardError needs; -1 when nothing was changed.
+int muteStandardError();
+void restoreStandardError(int saved);

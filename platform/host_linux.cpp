@@ -3,7 +3,9 @@
 #include "platform/host.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,3 +49,27 @@ void installStopSignals()
 bool stopSignalled() { return stopFlag != 0; }
 
 void clearStopSignal() { stopFlag = 0; }
+
+int muteStandardError()
+{
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved < 0 || devNull < 0 || dup2(devNull, STDERR_FILENO) < 0) {
+        if (saved >= 0)
+            close(saved);
+        saved = -1;
+    }
+    if (devNull >= 0)
+        close(devNull);
+    return saved;
+}
+
+void restoreStandardError(int saved)
+{
+    if (saved < 0)
+        return;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}

@@ -93,6 +93,32 @@ void bringForward(Display *display, Window window)
     XFlush(display);
 }
 
+// The server hands each client its own block of resource ids; blocks are at
+// least 2^18 ids apart (2048 clients at most), and a program's first windows
+// lie at the start of its block.
+bool sameClient(Window a, Window b) { return (a >> 18) == (b >> 18); }
+
+// SDL shows a full-screen mode in an unnamed override-redirect window beside
+// the titled one, which stays empty. Raising the titled window alone would
+// cover the picture, so that program's shown override-redirect windows go
+// back on top of it.
+void raiseFullScreenWindows(Display *display, Window titled)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (children[i] != titled && sameClient(children[i], titled) &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+            attributes.map_state == IsViewable)
+            XRaiseWindow(display, children[i]);
+    }
+    if (children != nullptr)
+        XFree(children);
+}
+
 // A vanished window between the search and the call must not end the process.
 int ignoreXError(Display *, XErrorEvent *) { return 0; }
 
@@ -105,8 +131,10 @@ bool raiseWindowTitled(const char *title)
         return false;
     XErrorHandler previous = XSetErrorHandler(ignoreXError);
     Window found = findTitled(display, DefaultRootWindow(display), title);
-    if (found != None)
+    if (found != None) {
         bringForward(display, found);
+        raiseFullScreenWindows(display, found);
+    }
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);

@@ -1,5 +1,6 @@
 #include "toolkit/surface.h"
 
+#include "platform/host.h"
 #include "scene/scene.h"
 
 #include <SDL/SDL_gfxBlitFunc.h>
@@ -8,7 +9,12 @@
 
 SDL_Surface *loadImage(const char *path, bool withAlpha)
 {
+    // libpng prints its own complaint about a damaged picture; the program's
+    // only message is the one for a display that cannot be opened, and a bad
+    // picture is told by the null result alone.
+    int savedError = muteStandardError();
     SDL_Surface *loaded = IMG_Load(path);
+    restoreStandardError(savedError);
     if (loaded == nullptr)
         return nullptr;
     SDL_Surface *converted = withAlpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);

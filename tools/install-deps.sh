@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libx11-dev
-  libcairo2-dev libjpeg-dev libgif-dev libpng-dev
+  libcairo2-dev libjpeg-dev libgif-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
 )
