@@ -116,6 +116,26 @@ void reportRatio(benchmark::State &state, Clock::time_point start, double blit) 
     state.counters["blit_ms"] = blit * 1000;
 }
 
+// Times `work` and, right after it in every iteration, one bare blit of the
+// background, so both see the same load of a shared machine: "blits" is the
+// work's time over the blit's. The extra blit only touches the screen, which
+// every frame covers anew.
+template <typename Work> void measureAgainstBlit(benchmark::State &state, Work work) {
+    double workSeconds = 0, blitSeconds = 0;
+    for (auto _ : state) {
+        auto a = Clock::now();
+        work();
+        auto b = Clock::now();
+        blitAt(scene.background, 0, 0, scene.screen, nullptr);
+        auto c = Clock::now();
+        workSeconds += std::chrono::duration<double>(b - a).count();
+        blitSeconds += std::chrono::duration<double>(c - b).count();
+    }
+    state.counters["blits"] = workSeconds / blitSeconds;
+    state.counters["blit_ms"] = blitSeconds / state.iterations() * 1000;
+    state.counters["work_ms"] = workSeconds / state.iterations() * 1000;
+}
+
 // Snow settles for many frames; the blit is left out to get there sooner.
 void settle(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -154,9 +174,7 @@ void BM_SetUpFlakes(benchmark::State &state) {
 void BM_FrameFixedCost(benchmark::State &state) {
     if (!openScene(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true))
         return;
-    const double blit = bareBlitSeconds();
-    auto start = Clock::now();
-    for (auto _ : state) {
+    measureAgainstBlit(state, [] {
         lockIfNeeded(scene.screen);
         lockIfNeeded(scene.background);
         for (SDL_Surface *layer : scene.collisionLayers)
@@ -166,8 +184,7 @@ void BM_FrameFixedCost(benchmark::State &state) {
             unlockIfNeeded(layer);
         unlockIfNeeded(scene.background);
         unlockIfNeeded(scene.screen);
-    }
-    reportRatio(state, start, blit);
+    });
     freeScene();
 }
 
@@ -178,11 +195,7 @@ void BM_RenderFrame(benchmark::State &state) {
         return;
     if (state.range(2) != 0)
         settle(kSettleFrames);
-    const double blit = bareBlitSeconds();
-    auto start = Clock::now();
-    for (auto _ : state)
-        renderFrame();
-    reportRatio(state, start, blit);
+    measureAgainstBlit(state, [] { renderFrame(); });
     freeScene();
 }
 
@@ -192,11 +205,7 @@ void BM_StepSnowfall(benchmark::State &state) {
         return;
     if (state.range(2) != 0)
         settle(kSettleFrames);
-    const double blit = bareBlitSeconds();
-    auto start = Clock::now();
-    for (auto _ : state)
-        settle(1);
-    reportRatio(state, start, blit);
+    measureAgainstBlit(state, [] { settle(1); });
     freeScene();
 }
 
