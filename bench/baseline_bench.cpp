@@ -9,8 +9,7 @@
 
 namespace {
 
-void BM_FullScreenBlit(benchmark::State &state)
-{
+void BM_FullScreenBlit(benchmark::State &state) {
     openDummyScreen();
     int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     SDL_Surface *src = benchSurface(w, h), *dst = benchSurface(w, h);
@@ -24,8 +23,7 @@ void BM_FullScreenBlit(benchmark::State &state)
 }
 BENCHMARK(BM_FullScreenBlit)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
-void BM_SurfaceMemcpy(benchmark::State &state)
-{
+void BM_SurfaceMemcpy(benchmark::State &state) {
     int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     SDL_Surface *src = benchSurface(w, h), *dst = benchSurface(w, h);
     const size_t bytes = static_cast<size_t>(src->pitch) * h;
@@ -40,8 +38,7 @@ void BM_SurfaceMemcpy(benchmark::State &state)
 BENCHMARK(BM_SurfaceMemcpy)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 // One full 1920x1080 surface read, or written, pixel by pixel.
-void BM_GetPixel(benchmark::State &state)
-{
+void BM_GetPixel(benchmark::State &state) {
     SDL_Surface *s = benchSurface(1920, 1080);
     for (auto _ : state) {
         uint32_t sum = 0;
@@ -55,8 +52,7 @@ void BM_GetPixel(benchmark::State &state)
 }
 BENCHMARK(BM_GetPixel)->Unit(benchmark::kMicrosecond);
 
-void BM_PutPixel(benchmark::State &state)
-{
+void BM_PutPixel(benchmark::State &state) {
     SDL_Surface *s = benchSurface(1920, 1080);
     for (auto _ : state) {
         for (int y = 0; y < s->h; ++y)

@@ -10,13 +10,11 @@
 
 namespace {
 
-double secondsOf(const std::chrono::steady_clock::time_point &start)
-{
+double secondsOf(const std::chrono::steady_clock::time_point &start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_ScaleToScreen(benchmark::State &state)
-{
+void BM_ScaleToScreen(benchmark::State &state) {
     openDummyScreen();
     const uint16_t w = static_cast<uint16_t>(state.range(0)), h = static_cast<uint16_t>(state.range(1));
     SDL_Surface *picture = benchSurface(1024, 768);

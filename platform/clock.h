@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-uint32_t readTicks();            // ms, unsigned, wraps like SDL_GetTicks
-void delayTicks(uint32_t ms);    // sleeps, or moves the virtual clock
+uint32_t readTicks();         // ms, unsigned, wraps like SDL_GetTicks
+void delayTicks(uint32_t ms); // sleeps, or moves the virtual clock
 
 void useVirtualClock(uint32_t startTicks = 0);
 void useRealClock();

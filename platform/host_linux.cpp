@@ -10,13 +10,14 @@
 #include <vector>
 
 namespace {
-volatile std::sig_atomic_t stopFlag = 0;   // set by SIGTERM or SIGINT
+volatile std::sig_atomic_t stopFlag = 0; // set by SIGTERM or SIGINT
 
-void onStopSignal(int) { stopFlag = 1; }
+void onStopSignal(int) {
+    stopFlag = 1;
+}
 } // namespace
 
-std::string hostExecutablePath()
-{
+std::string hostExecutablePath() {
     // readlink does not say how long the target is: grow until it fits.
     std::vector<char> buffer(256);
     for (;;) {
@@ -29,15 +30,13 @@ std::string hostExecutablePath()
     }
 }
 
-void chooseVideoDriver()
-{
+void chooseVideoDriver() {
     const char *chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen == nullptr || *chosen == '\0')
         setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
-void installStopSignals()
-{
+void installStopSignals() {
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
@@ -46,12 +45,15 @@ void installStopSignals()
     sigaction(SIGINT, &action, nullptr);
 }
 
-bool stopSignalled() { return stopFlag != 0; }
+bool stopSignalled() {
+    return stopFlag != 0;
+}
 
-void clearStopSignal() { stopFlag = 0; }
+void clearStopSignal() {
+    stopFlag = 0;
+}
 
-int muteStandardError()
-{
+int muteStandardError() {
     std::fflush(stderr);
     int saved = dup(STDERR_FILENO);
     int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -65,8 +67,7 @@ int muteStandardError()
     return saved;
 }
 
-void restoreStandardError(int saved)
-{
+void restoreStandardError(int saved) {
     if (saved < 0)
         return;
     std::fflush(stderr);

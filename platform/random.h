@@ -11,6 +11,6 @@ constexpr int kRandomMax = 32767;
 constexpr double kRandomFractionScale = 1.0 / 32767;
 
 void seedRandom(uint32_t seed);
-int drawRandom();                  // 0 .. kRandomMax
-double drawFraction();             // drawRandom() * kRandomFractionScale
-uint64_t randomDrawCount();        // draws since the last seedRandom
+int drawRandom();           // 0 .. kRandomMax
+double drawFraction();      // drawRandom() * kRandomFractionScale
+uint64_t randomDrawCount(); // draws since the last seedRandom

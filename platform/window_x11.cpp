@@ -11,16 +11,16 @@
 namespace {
 
 // The window's title: the EWMH name (UTF-8) when set, else WM_NAME.
-bool titleEquals(Display *display, Window window, const char *title)
-{
+bool titleEquals(Display *display, Window window, const char *title) {
     Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type;
     int format;
     unsigned long count, remaining;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
-                           &remaining, &data) == Success && data != nullptr) {
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data != nullptr) {
         bool same = format == 8 && count == std::strlen(title) && std::memcmp(data, title, count) == 0;
         XFree(data);
         if (same)
@@ -36,8 +36,7 @@ bool titleEquals(Display *display, Window window, const char *title)
 }
 
 // Depth-first search of the whole tree below `window`.
-Window findTitled(Display *display, Window window, const char *title)
-{
+Window findTitled(Display *display, Window window, const char *title) {
     if (titleEquals(display, window, title))
         return window;
     Window root, parent, *children = nullptr;
@@ -52,15 +51,15 @@ Window findTitled(Display *display, Window window, const char *title)
     return found;
 }
 
-bool windowManagerSupports(Display *display, Atom feature)
-{
+bool windowManagerSupports(Display *display, Atom feature) {
     Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
     Atom type;
     int format;
     unsigned long count, remaining;
     unsigned char *data = nullptr;
     if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type,
-                           &format, &count, &remaining, &data) != Success || data == nullptr)
+                           &format, &count, &remaining, &data) != Success ||
+        data == nullptr)
         return false;
     Atom *atoms = reinterpret_cast<Atom *>(data);
     bool found = false;
@@ -70,8 +69,7 @@ bool windowManagerSupports(Display *display, Atom feature)
     return found;
 }
 
-void bringForward(Display *display, Window window)
-{
+void bringForward(Display *display, Window window) {
     XMapRaised(display, window);
     Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     if (windowManagerSupports(display, active)) {
@@ -80,7 +78,7 @@ void bringForward(Display *display, Window window)
         event.xclient.window = window;
         event.xclient.message_type = active;
         event.xclient.format = 32;
-        event.xclient.data.l[0] = 2;  // source: a pager or other tool acting for the user
+        event.xclient.data.l[0] = 2; // source: a pager or other tool acting for the user
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display, DefaultRootWindow(display), False,
                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
@@ -96,14 +94,15 @@ void bringForward(Display *display, Window window)
 // The server hands each client its own block of resource ids; blocks are at
 // least 2^18 ids apart (2048 clients at most), and a program's first windows
 // lie at the start of its block.
-bool sameClient(Window a, Window b) { return (a >> 18) == (b >> 18); }
+bool sameClient(Window a, Window b) {
+    return (a >> 18) == (b >> 18);
+}
 
 // SDL shows a full-screen mode in an unnamed override-redirect window beside
 // the titled one, which stays empty. Raising the titled window alone would
 // cover the picture, so that program's shown override-redirect windows go
 // back on top of it.
-void raiseFullScreenWindows(Display *display, Window titled)
-{
+void raiseFullScreenWindows(Display *display, Window titled) {
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
@@ -120,12 +119,13 @@ void raiseFullScreenWindows(Display *display, Window titled)
 }
 
 // A vanished window between the search and the call must not end the process.
-int ignoreXError(Display *, XErrorEvent *) { return 0; }
+int ignoreXError(Display *, XErrorEvent *) {
+    return 0;
+}
 
 } // namespace
 
-bool raiseWindowTitled(const char *title)
-{
+bool raiseWindowTitled(const char *title) {
     Display *display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return false;

@@ -14,16 +14,15 @@
 
 namespace {
 
-constexpr int kFlakeImagesY = 145;   // loading-screen rows of the three lines
+constexpr int kFlakeImagesY = 145; // loading-screen rows of the three lines
 constexpr int kInitializingY = 160;
 constexpr int kSortingY = 175;
-constexpr int kFlakeAlphaShift = -32;  // flakes are a little see-through
+constexpr int kFlakeAlphaShift = -32; // flakes are a little see-through
 // One unit in the last place below the double nearest 100 / 8096: 8096
 // flakes read as 99 percent, as the loading screen has always shown.
 constexpr double kPercentPerFlake = 0.01235177865612648;
 
-bool loadFlakeImages()
-{
+bool loadFlakeImages() {
     showProgress("Loading flake images", kFlakeImagesY, 0);
     for (int k = 1; k <= kFlakeImageCount; ++k) {
         char name[32];
@@ -39,14 +38,14 @@ bool loadFlakeImages()
 }
 
 // Draws x then y until the point is free on the flake's layer (layers 0..15).
-void placeFlake(Flake &flake, const ProbeColours &colours, bool &layerFull)
-{
+void placeFlake(Flake &flake, const ProbeColours &colours, bool &layerFull) {
     for (int tries = 0;; ++tries) {
         flake.x = drawFraction() * (scene.screenWidth - 1);
         flake.y = drawFraction() * (scene.screenHeight - 1);
         if (flake.layer >= kCollisionLayerCount || layerFull)
             return;
-        if (probeWith(colours, static_cast<int>(flake.x), static_cast<int>(flake.y), flake.layer) == ProbeFree)
+        if (probeWith(colours, static_cast<int>(flake.x), static_cast<int>(flake.y), flake.layer) ==
+            ProbeFree)
             return;
         if (tries + 1 >= kPlacementTries) {
             layerFull = true;
@@ -55,8 +54,7 @@ void placeFlake(Flake &flake, const ProbeColours &colours, bool &layerFull)
     }
 }
 
-void placeFlakes()
-{
+void placeFlakes() {
     showProgress("Initializing flakes", kInitializingY, 0);
     const ProbeColours colours = probeColours();
     for (SDL_Surface *layer : scene.collisionLayers)
@@ -74,8 +72,7 @@ void placeFlakes()
 }
 
 // Speed, shrink and picture of every flake; two draws each, the speed's first.
-bool sizeFlakes()
-{
+bool sizeFlakes() {
     for (int n = 1; n <= kFlakeCount; ++n) {
         Flake &flake = scene.flakes[n - 1];
         flake.speed = drawFraction() * 0.1 + kLayerBaseSpeed[flake.layer];
@@ -83,7 +80,8 @@ bool sizeFlakes()
         int pick = drawRandom();
         flake.image = nullptr;
         if (flake.shrink >= 2) {
-            flake.image = shrinkSurface(scene.flakeImages[pick % kFlakeImageCount], flake.shrink, flake.shrink);
+            flake.image =
+                shrinkSurface(scene.flakeImages[pick % kFlakeImageCount], flake.shrink, flake.shrink);
             if (flake.image == nullptr)
                 return false;
         }
@@ -93,8 +91,7 @@ bool sizeFlakes()
     return true;
 }
 
-void freeFlakeImages()
-{
+void freeFlakeImages() {
     for (SDL_Surface *&image : scene.flakeImages) {
         if (image != nullptr)
             SDL_FreeSurface(image);
@@ -106,8 +103,7 @@ void freeFlakeImages()
 // Exchange passes over the whole array until one exchanges nothing. Positions
 // stay in their slots; the other four fields move. Placement leaves the array
 // in layer order, so few passes are needed.
-void sortFlakes()
-{
+void sortFlakes() {
     showProgress("Sorting flakes", kSortingY, kTextOnly);
     for (int pass = 0;; ++pass) {
         int exchanges = 0;
@@ -123,7 +119,8 @@ void sortFlakes()
             }
         }
         if (pass % 10 == 0)
-            showProgress("Sorting flakes", kSortingY, static_cast<int>((kFlakeCount - exchanges) * kPercentPerFlake));
+            showProgress("Sorting flakes", kSortingY,
+                         static_cast<int>((kFlakeCount - exchanges) * kPercentPerFlake));
         if (exchanges == 0)
             break;
     }
@@ -132,8 +129,7 @@ void sortFlakes()
 
 } // namespace
 
-int setUpFlakes()
-{
+int setUpFlakes() {
     if (!loadFlakeImages())
         return 0;
     placeFlakes();
@@ -146,4 +142,6 @@ int setUpFlakes()
     return 1;
 }
 
-void pickWindDirection() { scene.windDirection = drawRandom() % 100 < 50 ? 1 : -1; }
+void pickWindDirection() {
+    scene.windDirection = drawRandom() % 100 < 50 ? 1 : -1;
+}

@@ -9,8 +9,7 @@
 
 namespace {
 
-void lockSurfaces()
-{
+void lockSurfaces() {
     lockIfNeeded(scene.screen);
     lockIfNeeded(scene.background);
     for (SDL_Surface *layer : scene.collisionLayers)
@@ -19,8 +18,7 @@ void lockSurfaces()
 
 // Not the reverse of the locking: the layers go in the same order, the
 // screen last.
-void unlockSurfaces()
-{
+void unlockSurfaces() {
     for (SDL_Surface *layer : scene.collisionLayers)
         unlockIfNeeded(layer);
     unlockIfNeeded(scene.background);
@@ -29,8 +27,7 @@ void unlockSurfaces()
 
 } // namespace
 
-void renderFrame()
-{
+void renderFrame() {
     lockSurfaces();
     // The background carries the settled snow; it covers last frame whole.
     blitAt(scene.background, 0, 0, scene.screen, nullptr);
@@ -42,8 +39,7 @@ void renderFrame()
     flipScreen();
 }
 
-void paceFrame()
-{
+void paceFrame() {
     uint32_t now = readTicks();
     if (scene.nextFrameTime > now) {
         now = readTicks();

@@ -2,4 +2,6 @@
 
 Scene scene;
 
-void resetScene() { scene = Scene{}; }
+void resetScene() {
+    scene = Scene{};
+}

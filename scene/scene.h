@@ -32,56 +32,56 @@ constexpr int kLayerShrink[kLayerCount] = {
 };
 
 struct Flake {
-    double x;            // px from the left; -1 < x < screenWidth after every step
-    double y;            // px from the top; 0 <= y < screenHeight - 1 after every step
-    int32_t shrink;      // kLayerShrink of the layer
-    double speed;        // fall in px/frame: base speed of the layer + 0.0 .. 0.1
-    int32_t layer;       // depth layer 0..25
-    SDL_Surface *image;  // own shrunken picture for layers 16..25, null for 0..15
+    double x;           // px from the left; -1 < x < screenWidth after every step
+    double y;           // px from the top; 0 <= y < screenHeight - 1 after every step
+    int32_t shrink;     // kLayerShrink of the layer
+    double speed;       // fall in px/frame: base speed of the layer + 0.0 .. 0.1
+    int32_t layer;      // depth layer 0..25
+    SDL_Surface *image; // own shrunken picture for layers 16..25, null for 0..15
 };
 
 struct Scene {
     // Display and input
-    SDL_Surface *screen;          // the video surface every frame is drawn into
-    int screenWidth;              // px, width of the open video mode
-    int screenHeight;             // px, height of the open video mode
-    SDL_Surface *windowIcon;      // window icon, colour-keyed; null when missing
-    std::string basePath;         // directory of the executable, with trailing '/'
-    std::string dataFolder;       // folder of the pictures, trailing '/'; basePath + "Wintervale/"
-                                  // unless a tool chose another before loading
-    std::string progressLine;     // last loading-screen line composed
-    int mouseMotionCount;         // motion events since start; only grows
-    int quitRequested;            // 1 ends the run loop after the current frame
-    uint32_t nextFrameTime;       // ticks (ms) before which the current frame is not shown
+    SDL_Surface *screen;      // the video surface every frame is drawn into
+    int screenWidth;          // px, width of the open video mode
+    int screenHeight;         // px, height of the open video mode
+    SDL_Surface *windowIcon;  // window icon, colour-keyed; null when missing
+    std::string basePath;     // directory of the executable, with trailing '/'
+    std::string dataFolder;   // folder of the pictures, trailing '/'; basePath + "Wintervale/"
+                              // unless a tool chose another before loading
+    std::string progressLine; // last loading-screen line composed
+    int mouseMotionCount;     // motion events since start; only grows
+    int quitRequested;        // 1 ends the run loop after the current frame
+    uint32_t nextFrameTime;   // ticks (ms) before which the current frame is not shown
 
     // Pictures
-    SDL_Surface *background;                             // screen-sized; settled snow is painted in
-    SDL_Surface *collisionLayers[kCollisionLayerCount];  // screen-sized masks, 0 farthest; piles grow
-    SDL_Surface *flakeImages[kFlakeImageCount];          // only during flake set-up
-    SDL_Surface *sleighImages[kSleighImageCount];        // 2 x kind + sleighSize
-    SDL_Surface *starOriginal;                           // the star as loaded, never changed
-    SDL_Surface *starImage;                              // working copy, faded each frame
+    SDL_Surface *background;                            // screen-sized; settled snow is painted in
+    SDL_Surface *collisionLayers[kCollisionLayerCount]; // screen-sized masks, 0 farthest; piles grow
+    SDL_Surface *flakeImages[kFlakeImageCount];         // only during flake set-up
+    SDL_Surface *sleighImages[kSleighImageCount];       // 2 x kind + sleighSize
+    SDL_Surface *starOriginal;                          // the star as loaded, never changed
+    SDL_Surface *starImage;                             // working copy, faded each frame
 
     // Flakes and wind
-    Flake flakes[kFlakeCount];    // ascending speed after set-up, never re-ordered
-    int windPhase;                // frames; moves by windDirection each frame, unbounded
-    int windDirection;            // +1 or -1; redrawn at every multiple of 5000
+    Flake flakes[kFlakeCount]; // ascending speed after set-up, never re-ordered
+    int windPhase;             // frames; moves by windDirection each frame, unbounded
+    int windDirection;         // +1 or -1; redrawn at every multiple of 5000
 
     // Sleigh
-    int sleighX;                  // px, left edge of the sleigh picture
-    int sleighSize;               // 0 full size, 1 half size
-    int sleighBaseY;              // px added to the path height: 100 - H/2 .. 0
-    int sleighDirection;          // -1 left, +1 right, 0 before the first flight
-    int sleighAmplitude;          // px, 0..100
-    int sleighWavelength;         // px per half period of the path, 300..700
-    int sleighSpeed;              // px/frame, 3..14
-    uint32_t nextSleighTime;      // ticks (ms) after which the next flight may start
+    int sleighX;             // px, left edge of the sleigh picture
+    int sleighSize;          // 0 full size, 1 half size
+    int sleighBaseY;         // px added to the path height: 100 - H/2 .. 0
+    int sleighDirection;     // -1 left, +1 right, 0 before the first flight
+    int sleighAmplitude;     // px, 0..100
+    int sleighWavelength;    // px per half period of the path, 300..700
+    int sleighSpeed;         // px/frame, 3..14
+    uint32_t nextSleighTime; // ticks (ms) after which the next flight may start
 
     // Star
-    int starPhase;                // fade counter: 0 at placement, +10 per frame
-    int starX;                    // px, centre of the star
-    int starY;                    // px, centre of the star
-    uint32_t nextStarTime;        // ticks (ms) after which a new star is placed
+    int starPhase;         // fade counter: 0 at placement, +10 per frame
+    int starX;             // px, centre of the star
+    int starY;             // px, centre of the star
+    uint32_t nextStarTime; // ticks (ms) after which a new star is placed
 };
 
 extern Scene scene;

@@ -12,41 +12,41 @@
 namespace {
 
 constexpr int kReindeerCount = 3;
-constexpr int kReindeerGap = 10;           // px between neighbouring reindeer pictures
-constexpr double kPathPi = 3.14159265;     // the path's own pi, kept as it has always been
-constexpr int kLowestCentreLine = 100;     // px from the top: the path's highest centre line
+constexpr int kReindeerGap = 10;       // px between neighbouring reindeer pictures
+constexpr double kPathPi = 3.14159265; // the path's own pi, kept as it has always been
+constexpr int kLowestCentreLine = 100; // px from the top: the path's highest centre line
 
 // Rein anchors in picture pixels, for flights to the left and to the right.
 struct Anchor {
     int x, y;
 };
-constexpr Anchor kSleighAnchor[2] = {{15, 23}, {39, 23}};    // [0] left, [1] right
-constexpr Anchor kReindeerAnchor[2] = {{22, 31}, {35, 31}};  // [0] left, [1] right
-constexpr uint8_t kReinColour[4] = {82, 33, 0, 196};         // leather brown, a little see-through
+constexpr Anchor kSleighAnchor[2] = {{15, 23}, {39, 23}};   // [0] left, [1] right
+constexpr Anchor kReindeerAnchor[2] = {{22, 31}, {35, 31}}; // [0] left, [1] right
+constexpr uint8_t kReinColour[4] = {82, 33, 0, 196};        // leather brown, a little see-through
 
-SDL_Surface *sleighPicture() { return scene.sleighImages[(scene.sleighDirection > 0 ? 2 : 0) + scene.sleighSize]; }
-SDL_Surface *reindeerPicture() { return scene.sleighImages[(scene.sleighDirection > 0 ? 6 : 4) + scene.sleighSize]; }
+SDL_Surface *sleighPicture() {
+    return scene.sleighImages[(scene.sleighDirection > 0 ? 2 : 0) + scene.sleighSize];
+}
+SDL_Surface *reindeerPicture() {
+    return scene.sleighImages[(scene.sleighDirection > 0 ? 6 : 4) + scene.sleighSize];
+}
 
-int reindeerLeftEdge(int k)
-{
+int reindeerLeftEdge(int k) {
     return scene.sleighX + scene.sleighDirection * k * (reindeerPicture()->w + kReindeerGap);
 }
 
-bool inFlight()
-{
+bool inFlight() {
     int sw = sleighPicture()->w;
     return (scene.sleighDirection > 0 && scene.sleighX <= scene.screenWidth + sw) ||
            (scene.sleighDirection < 0 && scene.sleighX >= -sw);
 }
 
-void drawRein(int fromX, int fromY, int toX, int toY)
-{
+void drawRein(int fromX, int fromY, int toX, int toY) {
     aalineRGBA(scene.screen, static_cast<Sint16>(fromX), static_cast<Sint16>(fromY), static_cast<Sint16>(toX),
                static_cast<Sint16>(toY), kReinColour[0], kReinColour[1], kReinColour[2], kReinColour[3]);
 }
 
-void drawTrain()
-{
+void drawTrain() {
     const int side = scene.sleighDirection > 0 ? 1 : 0;
     SDL_Surface *reindeer = reindeerPicture();
     blitAt(sleighPicture(), scene.sleighX, sleighPathY(scene.sleighX), scene.screen, nullptr);
@@ -56,7 +56,7 @@ void drawTrain()
         int edge = reindeerLeftEdge(k);
         blitAt(reindeer, edge, sleighPathY(edge), scene.screen, nullptr);
         if (scene.sleighSize != 0)
-            continue;  // reins only at full size
+            continue; // reins only at full size
         int nextX = edge + kReindeerAnchor[side].x;
         int nextY = sleighPathY(edge) + kReindeerAnchor[side].y;
         drawRein(anchorX, anchorY, nextX, nextY);
@@ -67,8 +67,7 @@ void drawTrain()
 
 } // namespace
 
-void startSleighFlight()
-{
+void startSleighFlight() {
     const int halfHeight = scene.screenHeight / 2;
     scene.sleighDirection = drawRandom() % 101 <= 49 ? -1 : 1;
     scene.sleighSize = drawRandom() % 101 <= 49 ? 1 : 0;
@@ -83,25 +82,23 @@ void startSleighFlight()
     int centreLines = halfHeight - (kLowestCentreLine - 1);
     scene.sleighBaseY = drawRandom() % (centreLines > 0 ? centreLines : 1) + kLowestCentreLine - halfHeight;
     scene.sleighSpeed = drawRandom() % 12 + 3;
-    int delay = 5000 + drawRandom() % 45001;  // 5000..37767 ms, as draws stop at 32767
+    int delay = 5000 + drawRandom() % 45001; // 5000..37767 ms, as draws stop at 32767
     scene.nextSleighTime = readTicks() + static_cast<uint32_t>(delay);
 }
 
-int sleighPathY(int x)
-{
+int sleighPathY(int x) {
     double s = std::sin((x * kPathPi) / scene.sleighWavelength);
     return static_cast<int>(scene.screenHeight / 2 - scene.sleighAmplitude * s) + scene.sleighBaseY;
 }
 
-void stepSleigh()
-{
+void stepSleigh() {
     int sw = sleighPicture()->w;
     if (scene.sleighDirection == 1 && scene.sleighX <= scene.screenWidth + sw)
         scene.sleighX += scene.sleighSpeed;
     else if (scene.sleighDirection == -1 && scene.sleighX >= -sw)
         scene.sleighX -= scene.sleighSpeed;
     else if (readTicks() > scene.nextSleighTime)
-        startSleighFlight();  // drawn at its start position this frame, moved from the next
+        startSleighFlight(); // drawn at its start position this frame, moved from the next
     if (inFlight())
         drawTrain();
 }

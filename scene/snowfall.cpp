@@ -10,24 +10,21 @@
 
 namespace {
 
-void turnWind()
-{
+void turnWind() {
     if (scene.windPhase % kWindTurnPeriod == 0)
         pickWindDirection();
     scene.windPhase += scene.windDirection;
 }
 
 // Back to the top at a random column (x is drawn first).
-void restartAtTop(Flake &flake)
-{
+void restartAtTop(Flake &flake) {
     flake.x = drawFraction() * (scene.screenWidth - 1);
     flake.y = drawRandom() % (static_cast<int>(flake.speed) + 1);
 }
 
 // Falls by its speed, drifts with the wind; the bottom restarts it, the sides
 // wrap it to the opposite edge (the overshoot is dropped).
-void fall(Flake &flake, double wind)
-{
+void fall(Flake &flake, double wind) {
     flake.x += wind * flake.speed;
     flake.y += flake.speed;
     int column = static_cast<int>(flake.x);
@@ -45,8 +42,7 @@ void fall(Flake &flake, double wind)
 // One column down-right or down-left when that point is free. The left bound
 // is `left > 0`: a slide never enters column 0, one to the right may enter
 // the last column.
-bool slide(Flake &flake, const ProbeColours &colours, int below)
-{
+bool slide(Flake &flake, const ProbeColours &colours, int below) {
     int right = static_cast<int>(flake.x + 1);
     if (right < scene.screenWidth && probeWith(colours, right, below, flake.layer) == ProbeFree) {
         flake.x += 1.0;
@@ -62,8 +58,7 @@ bool slide(Flake &flake, const ProbeColours &colours, int below)
 
 // The landing point grows its layer one pixel upward, copying the value below;
 // solid ground shows it in the background, glass gets a faint frost mark.
-void settle(const Flake &flake, ProbeResult landing, int column, int row, int below, int frameRoll)
-{
+void settle(const Flake &flake, ProbeResult landing, int column, int row, int below, int frameRoll) {
     SDL_Surface *layer = scene.collisionLayers[flake.layer];
     switch (landing) {
     case ProbeCovered:
@@ -89,8 +84,7 @@ void settle(const Flake &flake, ProbeResult landing, int column, int row, int be
 }
 
 // Layers 0..15 meet their collision layer: fall on, slide, or land and restart.
-void collide(Flake &flake, const ProbeColours &colours, int frameRoll)
-{
+void collide(Flake &flake, const ProbeColours &colours, int frameRoll) {
     int column = static_cast<int>(flake.x);
     int row = static_cast<int>(flake.y);
     int below = static_cast<int>(flake.y + 1);
@@ -110,13 +104,12 @@ struct DotPainter {
     uint32_t opaqueWhite; // layer 15's dot, mapped to the screen's format
 };
 
-DotPainter dotPainter()
-{
-    return DotPainter{blendsDirectly(scene.screen->format), SDL_MapRGBA(scene.screen->format, 255, 255, 255, 255)};
+DotPainter dotPainter() {
+    return DotPainter{blendsDirectly(scene.screen->format),
+                      SDL_MapRGBA(scene.screen->format, 255, 255, 255, 255)};
 }
 
-void draw(const Flake &flake, const DotPainter &painter)
-{
+void draw(const Flake &flake, const DotPainter &painter) {
     int x = static_cast<int>(flake.x);
     int y = static_cast<int>(flake.y);
     if (flake.layer >= kCollisionLayerCount) {
@@ -142,8 +135,7 @@ constexpr int kPrefetchAhead = 16;
 
 // Where a far flake will probe its layer and draw its dot after its fall;
 // false for a near flake, or when a wrap or restart comes first.
-bool landingPoint(const Flake &flake, double wind, int &column, int &row)
-{
+bool landingPoint(const Flake &flake, double wind, int &column, int &row) {
     if (flake.layer >= kCollisionLayerCount)
         return false;
     column = static_cast<int>(flake.x + wind * flake.speed);
@@ -153,10 +145,11 @@ bool landingPoint(const Flake &flake, double wind, int &column, int &row)
 
 } // namespace
 
-double windValue() { return kWindStrength * std::sin(scene.windPhase * kWindPhaseScale); }
+double windValue() {
+    return kWindStrength * std::sin(scene.windPhase * kWindPhaseScale);
+}
 
-void stepSnowfall()
-{
+void stepSnowfall() {
     turnWind();
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();
@@ -165,10 +158,11 @@ void stepSnowfall()
     for (int i = 0; i < kFlakeCount; ++i) {
         Flake &flake = scene.flakes[i];
         int column, row;
-        if (i + kPrefetchAhead < kFlakeCount && landingPoint(scene.flakes[i + kPrefetchAhead], wind, column, row)) {
+        if (i + kPrefetchAhead < kFlakeCount &&
+            landingPoint(scene.flakes[i + kPrefetchAhead], wind, column, row)) {
             // Here, not in a helper: the compiler drops a function that only prefetches.
-            __builtin_prefetch(pixelAddress(scene.collisionLayers[scene.flakes[i + kPrefetchAhead].layer], column,
-                                            row + 1));
+            __builtin_prefetch(
+                pixelAddress(scene.collisionLayers[scene.flakes[i + kPrefetchAhead].layer], column, row + 1));
             __builtin_prefetch(pixelAddress(scene.screen, column, row), 1);
         }
         fall(flake, wind);

@@ -8,14 +8,13 @@
 #include "toolkit/surface.h"
 
 namespace {
-constexpr int kPhaseStep = 10;        // fade counter per frame
-constexpr int kFadeInEnd = 148;       // phases 10..140 fade in (alpha delta phase - 256)
-constexpr int kFadeOutEnd = 296;      // phases 150..290 fade out (alpha delta 40 - phase)
-constexpr int kMaxPause = 15000;      // ms from one placement to the next, at most
+constexpr int kPhaseStep = 10;   // fade counter per frame
+constexpr int kFadeInEnd = 148;  // phases 10..140 fade in (alpha delta phase - 256)
+constexpr int kFadeOutEnd = 296; // phases 150..290 fade out (alpha delta 40 - phase)
+constexpr int kMaxPause = 15000; // ms from one placement to the next, at most
 } // namespace
 
-void placeStar()
-{
+void placeStar() {
     // A screen no wider than the star keeps its centre at column 0.
     int columns = scene.screenWidth - scene.starImage->w;
     scene.starX = drawRandom() % (columns > 0 ? columns : 1);
@@ -25,8 +24,7 @@ void placeStar()
     scene.nextStarTime = readTicks() + static_cast<uint32_t>(pause);
 }
 
-void stepStar()
-{
+void stepStar() {
     if (readTicks() > scene.nextStarTime)
         placeStar();
     scene.starPhase += kPhaseStep;

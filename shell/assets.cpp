@@ -30,14 +30,18 @@ constexpr int kStarY = 130;
 
 // Sleigh and reindeer pictures, by kind: sleighImages[2 * kind] and its half.
 constexpr const char *kSleighFiles[4] = {
-    "SANTA_LEFT.png", "SANTA_RIGHT.png", "REINDEER_LEFT.png", "REINDEER_RIGHT.png",
+    "SANTA_LEFT.png",
+    "SANTA_RIGHT.png",
+    "REINDEER_LEFT.png",
+    "REINDEER_RIGHT.png",
 };
 
-std::string dataPath(const char *name) { return scene.dataFolder + name; }
+std::string dataPath(const char *name) {
+    return scene.dataFolder + name;
+}
 
 // Loads a picture without alpha and stretches it to the screen.
-SDL_Surface *loadScreenSized(const std::string &path)
-{
+SDL_Surface *loadScreenSized(const std::string &path) {
     SDL_Surface *loaded = loadImage(path.c_str(), false);
     if (loaded == nullptr)
         return nullptr;
@@ -47,8 +51,7 @@ SDL_Surface *loadScreenSized(const std::string &path)
     return scaled;
 }
 
-void showCredits()
-{
+void showCredits() {
     showProgress("Wintervale", kTitleY, kTextOnly);
     showProgress("Written by Orvandel / Image processing by Quillethorn", kCreditsY, kTextOnly);
     showProgress(kMakersAddress, kAddressY, kTextOnly);
@@ -58,8 +61,7 @@ void showCredits()
     showProgress(mode, kModeY, kTextOnly);
 }
 
-bool loadBackground()
-{
+bool loadBackground() {
     showProgress("Loading background image", kBackgroundY, 0);
     scene.background = loadScreenSized(dataPath("BG.jpg"));
     if (scene.background == nullptr)
@@ -68,8 +70,7 @@ bool loadBackground()
     return true;
 }
 
-bool loadCollisionLayers()
-{
+bool loadCollisionLayers() {
     showProgress("Loading collision layers", kLayersY, 0);
     for (int i = 1; i <= kCollisionLayerCount; ++i) {
         char name[32];
@@ -83,8 +84,7 @@ bool loadCollisionLayers()
     return true;
 }
 
-bool loadSleighPictures()
-{
+bool loadSleighPictures() {
     showProgress("Loading Santa Claus", kSleighY, 0);
     for (int kind = 0; kind < 4; ++kind) {
         SDL_Surface *full = loadImage(dataPath(kSleighFiles[kind]).c_str(), true);
@@ -100,8 +100,7 @@ bool loadSleighPictures()
     return true;
 }
 
-bool loadStar()
-{
+bool loadStar() {
     showProgress("Loading star", kStarY, 0);
     // Both loads are made before either is tested.
     scene.starImage = loadImage(dataPath("STAR.png").c_str(), true);
@@ -114,8 +113,7 @@ bool loadStar()
 
 } // namespace
 
-bool loadAssets()
-{
+bool loadAssets() {
     if (scene.screenWidth < 1 || scene.screenHeight < kMinScreenHeight)
         return false;
     scene.basePath = executableDirectory();
@@ -134,18 +132,18 @@ bool loadAssets()
     return true;
 }
 
-std::string directoryOf(const std::string &path)
-{
+std::string directoryOf(const std::string &path) {
     for (size_t i = path.size(); i-- > 1;)
         if (path[i] == '/')
             return path.substr(0, i + 1);
     return path.substr(0, 1);
 }
 
-std::string executableDirectory() { return directoryOf(hostExecutablePath()); }
+std::string executableDirectory() {
+    return directoryOf(hostExecutablePath());
+}
 
-void setCaptionAndIcon(const char *title, const char *iconPath, int red, int green, int blue)
-{
+void setCaptionAndIcon(const char *title, const char *iconPath, int red, int green, int blue) {
     SDL_WM_SetCaption(title, iconPath);
     if (*iconPath == '\0')
         return;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-constexpr const char *kDataFolder = "Wintervale/";   // inside the executable's directory
-constexpr int kIconKeyRed = 238;                      // the icon's transparent colour
+constexpr const char *kDataFolder = "Wintervale/"; // inside the executable's directory
+constexpr int kIconKeyRed = 238;                   // the icon's transparent colour
 constexpr int kIconKeyGreen = 0;
 constexpr int kIconKeyBlue = 100;
 

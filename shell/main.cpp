@@ -1,8 +1,7 @@
 // Wintervale: a full-screen snow screensaver. Run with /S; see the README.
 #include "shell/run.h"
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     // -1, -2, -3 reach the shell as 255, 254, 253.
     return runScreensaver(argc, argv);
 }

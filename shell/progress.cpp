@@ -4,13 +4,12 @@
 #include "toolkit/surface.h"
 
 namespace {
-constexpr char kFullCell = static_cast<char>(219);  // a solid 8x8 block in the built-in font
-constexpr char kEmptyCell = '_';                    // the bottom row of its cell
-constexpr uint8_t kProgressGrey = 64;               // r = g = b, opaque
+constexpr char kFullCell = static_cast<char>(219); // a solid 8x8 block in the built-in font
+constexpr char kEmptyCell = '_';                   // the bottom row of its cell
+constexpr uint8_t kProgressGrey = 64;              // r = g = b, opaque
 } // namespace
 
-void showProgress(std::string text, int y, int percent)
-{
+void showProgress(std::string text, int y, int percent) {
     std::string line = text;
     if (percent != kTextOnly) {
         line += ' ';

@@ -20,8 +20,7 @@ namespace {
 constexpr uint32_t kVideoFlags = SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_ANYFORMAT;
 } // namespace
 
-int runScreensaver(int argc, char **argv)
-{
+int runScreensaver(int argc, char **argv) {
     if (!wantsFullScreenRun(argc, argv))
         return kRunEnded;
     if (activateRunningInstance())
@@ -38,8 +37,7 @@ int runScreensaver(int argc, char **argv)
     return kRunEnded;
 }
 
-bool wantsFullScreenRun(int argc, char **argv)
-{
+bool wantsFullScreenRun(int argc, char **argv) {
     if (argc <= 1)
         return false;
     std::string first = argv[1];
@@ -49,12 +47,15 @@ bool wantsFullScreenRun(int argc, char **argv)
     return first.find("/C") == std::string::npos && first.find("/S") != std::string::npos;
 }
 
-bool activateRunningInstance() { return raiseWindowTitled(kWindowTitle); }
+bool activateRunningInstance() {
+    return raiseWindowTitled(kWindowTitle);
+}
 
-bool startUp() { return openDisplay() && loadAssets(); }
+bool startUp() {
+    return openDisplay() && loadAssets();
+}
 
-bool openDisplay()
-{
+bool openDisplay() {
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
     SDL_putenv(const_cast<char *>("SDL_ALLOWSCREENSAVER=1"));
     chooseVideoDriver();
@@ -70,8 +71,7 @@ bool openDisplay()
     return true;
 }
 
-bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags)
-{
+bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags) {
     scene.screen = nullptr;
     scene.windowIcon = nullptr;
     std::atexit(SDL_Quit);
@@ -88,8 +88,7 @@ bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags)
     return scene.screen != nullptr;
 }
 
-void pollInput()
-{
+void pollInput() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -102,7 +101,7 @@ void pollInput()
                 scene.quitRequested = 1;
             break;
         default:
-            break;  // releases, activation and the window manager's quit request
+            break; // releases, activation and the window manager's quit request
         }
     }
     // A stop signal from the session or the terminal ends the run like a key.
@@ -110,8 +109,7 @@ void pollInput()
         scene.quitRequested = 1;
 }
 
-void releaseScene()
-{
+void releaseScene() {
     for (SDL_Surface *layer : scene.collisionLayers)
         if (layer != nullptr)
             SDL_FreeSurface(layer);
@@ -124,8 +122,7 @@ void releaseScene()
     closeVideo();
 }
 
-void closeVideo()
-{
+void closeVideo() {
     SDL_Quit();
     if (scene.windowIcon != nullptr)
         SDL_FreeSurface(scene.windowIcon);

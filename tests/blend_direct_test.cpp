@@ -1,8 +1,8 @@
 // The direct blend must give exactly what SDL_gfx's pixelRGBA gives, for
 // every old channel value, colour and opacity, or the snow's dots would
 // change with the speed-up.
-#include "toolkit/surface.h"
 #include "tests/support/dummy_video.h"
+#include "toolkit/surface.h"
 
 #include <SDL/SDL_gfxPrimitives.h>
 
@@ -14,8 +14,7 @@ struct Layout {
 
 class BlendDirectTest : public ::testing::TestWithParam<Layout> {};
 
-TEST_P(BlendDirectTest, MatchesTheLibraryForEveryChannelValueAndOpacity)
-{
+TEST_P(BlendDirectTest, MatchesTheLibraryForEveryChannelValueAndOpacity) {
     const Layout layout = GetParam();
     SDL_Surface *library = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 32, layout.r, layout.g, layout.b, 0);
     SDL_Surface *direct = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 32, layout.r, layout.g, layout.b, 0);
@@ -41,18 +40,18 @@ TEST_P(BlendDirectTest, MatchesTheLibraryForEveryChannelValueAndOpacity)
 }
 
 INSTANTIATE_TEST_SUITE_P(ChannelOrders, BlendDirectTest,
-                         ::testing::Values(Layout{0xFF0000, 0x00FF00, 0x0000FF}, Layout{0x0000FF, 0x00FF00, 0xFF0000},
+                         ::testing::Values(Layout{0xFF0000, 0x00FF00, 0x0000FF},
+                                           Layout{0x0000FF, 0x00FF00, 0xFF0000},
                                            Layout{0xFF000000, 0x00FF0000, 0x0000FF00}));
 
-TEST(BlendsDirectly, OnlyThirtyTwoBitFormatsWithEightBitColoursAndNoAlpha)
-{
+TEST(BlendsDirectly, OnlyThirtyTwoBitFormatsWithEightBitColoursAndNoAlpha) {
     struct Case {
         int bpp;
         uint32_t r, g, b, a;
         bool direct;
     } cases[] = {
         {32, 0xFF0000, 0xFF00, 0xFF, 0, true},
-        {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, false},  // SDL_gfx blends alpha channels its own way
+        {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, false}, // SDL_gfx blends alpha channels its own way
         {16, 0xF800, 0x07E0, 0x001F, 0, false},
         {24, 0xFF0000, 0xFF00, 0xFF, 0, false},
     };

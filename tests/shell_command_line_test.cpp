@@ -9,12 +9,11 @@
 namespace {
 
 struct CommandLine {
-    std::vector<std::string> args;  // after the program name
+    std::vector<std::string> args; // after the program name
     bool runs;
 };
 
-bool wants(std::vector<std::string> args)
-{
+bool wants(std::vector<std::string> args) {
     std::vector<char *> argv{const_cast<char *>("wintervale")};
     for (std::string &a : args)
         argv.push_back(a.data());
@@ -24,29 +23,13 @@ bool wants(std::vector<std::string> args)
 
 } // namespace
 
-TEST(CommandLine, OnlyTheFirstArgumentDecides)
-{
+TEST(CommandLine, OnlyTheFirstArgumentDecides) {
     const CommandLine cases[] = {
-        {{}, false},
-        {{"/s"}, true},
-        {{"/S"}, true},
-        {{"-/s"}, true},
-        {{"/sx"}, true},
-        {{"run/s"}, true},
-        {{"/c"}, false},
-        {{"/C"}, false},
-        {{"/c:1234"}, false},
-        {{"/p", "1234"}, false},
-        {{"/p1234"}, false},
-        {{"/S/C"}, false},
-        {{"/C/S"}, false},
-        {{"/s/c"}, false},
-        {{"x", "/s"}, false},
-        {{"/s", "/c"}, true},
-        {{""}, false},
-        {{"S"}, false},
-        {{"/"}, false},
-        {{"\\s"}, false},
+        {{}, false},          {{"/s"}, true},          {{"/S"}, true},       {{"-/s"}, true},
+        {{"/sx"}, true},      {{"run/s"}, true},       {{"/c"}, false},      {{"/C"}, false},
+        {{"/c:1234"}, false}, {{"/p", "1234"}, false}, {{"/p1234"}, false},  {{"/S/C"}, false},
+        {{"/C/S"}, false},    {{"/s/c"}, false},       {{"x", "/s"}, false}, {{"/s", "/c"}, true},
+        {{""}, false},        {{"S"}, false},          {{"/"}, false},       {{"\\s"}, false},
     };
     for (const CommandLine &c : cases) {
         std::string shown;
@@ -56,8 +39,7 @@ TEST(CommandLine, OnlyTheFirstArgumentDecides)
     }
 }
 
-TEST(CommandLine, ReadsNothingBeyondArgc)
-{
+TEST(CommandLine, ReadsNothingBeyondArgc) {
     // argc of 1 with a stray pointer after the name: still no run.
     char name[] = "wintervale", stray[] = "/S";
     char *argv[] = {name, stray, nullptr};

@@ -11,18 +11,17 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <filesystem>
 
 namespace {
 
-constexpr int kStartMs = 30000;  // generous: the machine may be busy
+constexpr int kStartMs = 30000; // generous: the machine may be busy
 constexpr int kEndMs = 15000;
 
 // The real binary beside a small fixture pack; its path.
-std::string installWithPack(const std::string &name, const FixturePack &pack = FixturePack())
-{
+std::string installWithPack(const std::string &name, const FixturePack &pack = FixturePack()) {
     std::string dir = installedCopy(name);
     EXPECT_TRUE(writeFixturePack(dir + "Wintervale/", pack));
     return dir + "wintervale";
@@ -30,8 +29,7 @@ std::string installWithPack(const std::string &name, const FixturePack &pack = F
 
 // Pixels that show the fixture's night sky: not black (the empty window SDL
 // leaves behind) and not the colour of a test's cover window.
-int skyPixels(const Screenshot &shot)
-{
+int skyPixels(const Screenshot &shot) {
     int count = 0;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
@@ -43,22 +41,23 @@ int skyPixels(const Screenshot &shot)
     return count;
 }
 
-bool showsScene(const Screenshot &shot) { return skyPixels(shot) > shot.width * shot.height / 2; }
+bool showsScene(const Screenshot &shot) {
+    return skyPixels(shot) > shot.width * shot.height / 2;
+}
 
 // A window of another program, made directly with Xlib.
 struct TestWindow {
     Display *display = nullptr;
     Window window = 0;
 
-    TestWindow(const std::string &displayName, const char *title, bool mapped, bool overrideRedirect)
-    {
+    TestWindow(const std::string &displayName, const char *title, bool mapped, bool overrideRedirect) {
         display = XOpenDisplay(displayName.c_str());
         if (display == nullptr)
             return;
         int screen = DefaultScreen(display);
         XSetWindowAttributes attributes = {};
         attributes.override_redirect = overrideRedirect;
-        attributes.background_pixel = 0x00FF00;  // green: the "cover" colour of skyPixels
+        attributes.background_pixel = 0x00FF00; // green: the "cover" colour of skyPixels
         window = XCreateWindow(display, RootWindow(display, screen), 0, 0,
                                static_cast<unsigned>(DisplayWidth(display, screen)),
                                static_cast<unsigned>(DisplayHeight(display, screen)), 0, CopyFromParent,
@@ -69,13 +68,11 @@ struct TestWindow {
             XMapRaised(display, window);
         XSync(display, False);
     }
-    ~TestWindow()
-    {
+    ~TestWindow() {
         if (display != nullptr)
             XCloseDisplay(display);
     }
-    bool viewable()
-    {
+    bool viewable() {
         XWindowAttributes attributes;
         return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
     }
@@ -83,8 +80,7 @@ struct TestWindow {
 
 } // namespace
 
-TEST(ShellEndToEnd, OneInstanceRunsFullScreenAndAKeyEndsIt)
-{
+TEST(ShellEndToEnd, OneInstanceRunsFullScreenAndAKeyEndsIt) {
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
     std::string program = installWithPack("one-instance");
@@ -123,8 +119,7 @@ TEST(ShellEndToEnd, OneInstanceRunsFullScreenAndAKeyEndsIt)
     EXPECT_EQ(x.stderrOf(first), "");
 }
 
-TEST(ShellEndToEnd, TenMotionsAreToleratedAndTheEleventhEndsTheRun)
-{
+TEST(ShellEndToEnd, TenMotionsAreToleratedAndTheEleventhEndsTheRun) {
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
     pid_t saver = x.start(installWithPack("motion"), {"/S"});
@@ -144,8 +139,7 @@ TEST(ShellEndToEnd, TenMotionsAreToleratedAndTheEleventhEndsTheRun)
     EXPECT_EQ(status, 0);
 }
 
-TEST(ShellEndToEnd, SigtermEndsTheRunWithZero)
-{
+TEST(ShellEndToEnd, SigtermEndsTheRunWithZero) {
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
     pid_t saver = x.start(installWithPack("sigterm"), {"/S"});
@@ -158,8 +152,7 @@ TEST(ShellEndToEnd, SigtermEndsTheRunWithZero)
     EXPECT_EQ(x.stderrOf(saver), "");
 }
 
-TEST(ShellEndToEnd, ATitleMustMatchExactlyToCountAsARunningInstance)
-{
+TEST(ShellEndToEnd, ATitleMustMatchExactlyToCountAsARunningInstance) {
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
     std::string program = installWithPack("titles");
@@ -183,8 +176,7 @@ TEST(ShellEndToEnd, ATitleMustMatchExactlyToCountAsARunningInstance)
     EXPECT_TRUE(exact.viewable());
 }
 
-TEST(ShellEndToEnd, WithoutADisplayOnlyARunIsAttemptedAndItReportsWhy)
-{
+TEST(ShellEndToEnd, WithoutADisplayOnlyARunIsAttemptedAndItReportsWhy) {
     std::string program = installWithPack("no-display");
     EnvChanges noDisplay{"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
     int status = -1;
@@ -207,8 +199,7 @@ TEST(ShellEndToEnd, WithoutADisplayOnlyARunIsAttemptedAndItReportsWhy)
     EXPECT_EQ(err.rfind("Unable to initialize SDL: ", 0), 0u) << err;
 }
 
-TEST(ShellEndToEnd, EveryBrokenPackEndsStartUpWith254AndNoMessage)
-{
+TEST(ShellEndToEnd, EveryBrokenPackEndsStartUpWith254AndNoMessage) {
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
     std::string dir = installedCopy("broken-packs");
@@ -226,8 +217,7 @@ TEST(ShellEndToEnd, EveryBrokenPackEndsStartUpWith254AndNoMessage)
     }
 }
 
-TEST(ShellEndToEnd, AMissingFlakePictureEndsWith253)
-{
+TEST(ShellEndToEnd, AMissingFlakePictureEndsWith253) {
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
     std::string dir = installedCopy("no-flake");
@@ -244,8 +234,7 @@ namespace {
 
 // A loading-screen cell read from a screenshot: '#' a filled bar cell, '_'
 // an empty one (its bottom row only), ' ' nothing, '?' anything else.
-char shotCell(const Screenshot &shot, int x, int y)
-{
+char shotCell(const Screenshot &shot, int x, int y) {
     int grey = 0, bottom = 0;
     for (int dy = 0; dy < 8; ++dy)
         for (int dx = 0; dx < 8; ++dx)
@@ -260,8 +249,7 @@ char shotCell(const Screenshot &shot, int x, int y)
     return grey == 8 && bottom == 8 ? '_' : '?';
 }
 
-std::string shotCells(const Screenshot &shot, int x, int y, int count)
-{
+std::string shotCells(const Screenshot &shot, int x, int y, int count) {
     std::string cells;
     for (int i = 0; i < count; ++i)
         cells += shotCell(shot, x + 8 * i, y);
@@ -270,15 +258,13 @@ std::string shotCells(const Screenshot &shot, int x, int y, int count)
 
 // Loading waits on a named pipe put where Flake1.png should be, so the
 // loading screen stays up until the test writes into it.
-void holdAtFlakes(const std::string &folder)
-{
+void holdAtFlakes(const std::string &folder) {
     std::filesystem::remove(folder + "Flake1.png");
     ASSERT_EQ(mkfifo((folder + "Flake1.png").c_str(), 0600), 0);
 }
 
 // Opening and closing the pipe's other end gives the reader an empty file.
-void releaseFlakes(const std::string &folder)
-{
+void releaseFlakes(const std::string &folder) {
     long long deadline = steadyMs() + kStartMs;
     int fd;
     // Fails with ENXIO until the program has opened the pipe for reading.
@@ -288,8 +274,7 @@ void releaseFlakes(const std::string &folder)
     close(fd);
 }
 
-void expectLoadingScreen(XvfbServer &x, pid_t saver)
-{
+void expectLoadingScreen(XvfbServer &x, pid_t saver) {
     // The flake line appears last, with its empty bar, once loading waits.
     Screenshot shot;
     ASSERT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &s) {
@@ -302,9 +287,7 @@ void expectLoadingScreen(XvfbServer &x, pid_t saver)
 
     for (int y : {10, 25, 40, 70})
         EXPECT_NE(shotCell(shot, 10, y), ' ') << "no text at row " << y;
-    const struct {
-        int y, textLength;
-    } bars[] = {{85, 24}, {100, 24}, {115, 19}, {130, 12}};
+    const struct { int y, textLength; } bars[] = {{85, 24}, {100, 24}, {115, 19}, {130, 12}};
     for (const auto &bar : bars)
         EXPECT_EQ(shotCells(shot, 10 + 8 * (bar.textLength + 1), bar.y, 11), "########## ") << bar.y;
     for (int y : {55, 160, 175})
@@ -313,8 +296,7 @@ void expectLoadingScreen(XvfbServer &x, pid_t saver)
 
 } // namespace
 
-TEST(ShellEndToEnd, TheLoadingScreenShowsEveryStep)
-{
+TEST(ShellEndToEnd, TheLoadingScreenShowsEveryStep) {
     XvfbServer x("640x200x24");
     ASSERT_TRUE(x.ready());
     std::string dir = installedCopy("loading-screen");
@@ -330,8 +312,7 @@ TEST(ShellEndToEnd, TheLoadingScreenShowsEveryStep)
     EXPECT_EQ(x.stderrOf(saver), "");
 }
 
-TEST(ShellEndToEnd, TheDefaultSceneLoadsAndRuns)
-{
+TEST(ShellEndToEnd, TheDefaultSceneLoadsAndRuns) {
     const std::string pack = std::string(WINTERVALE_BUILD_DIR) + "/Wintervale/";
     if (!std::filesystem::exists(pack + "BG.jpg"))
         GTEST_SKIP() << "no default scene in " << pack;
@@ -362,8 +343,7 @@ TEST(ShellEndToEnd, TheDefaultSceneLoadsAndRuns)
     EXPECT_EQ(x.stderrOf(saver), "");
 }
 
-TEST(ShellEndToEnd, RunsFromADirectoryWithALongPath)
-{
+TEST(ShellEndToEnd, RunsFromADirectoryWithALongPath) {
     // Longer than the 259 characters a fixed path buffer would hold.
     std::string name = "long-path";
     for (int i = 0; i < 6; ++i)
@@ -382,8 +362,7 @@ TEST(ShellEndToEnd, RunsFromADirectoryWithALongPath)
     EXPECT_EQ(status, 0);
 }
 
-TEST(ShellEndToEnd, SigtermDuringStartUpOnAFullHdScreenEndsWithZero)
-{
+TEST(ShellEndToEnd, SigtermDuringStartUpOnAFullHdScreenEndsWithZero) {
     XvfbServer x("1920x1080x24");
     ASSERT_TRUE(x.ready());
     pid_t saver = x.start(installWithPack("sigterm-loading"), {"/S"});

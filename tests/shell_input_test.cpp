@@ -7,16 +7,14 @@
 namespace {
 
 class InputTest : public DummyVideoTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         openScreen(16, 16);
         SDL_Event stale;
         while (SDL_PollEvent(&stale)) {
         }
     }
-    static void push(Uint8 type)
-    {
+    static void push(Uint8 type) {
         SDL_Event event = {};
         event.type = type;
         if (type == SDL_MOUSEMOTION) {
@@ -25,8 +23,7 @@ protected:
         }
         ASSERT_EQ(SDL_PushEvent(&event), 0);
     }
-    static bool queueEmpty()
-    {
+    static bool queueEmpty() {
         SDL_Event event;
         return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) == 0;
     }
@@ -34,14 +31,13 @@ protected:
 
 } // namespace
 
-TEST_F(InputTest, PressesQuitAndEverythingElseIsIgnored)
-{
+TEST_F(InputTest, PressesQuitAndEverythingElseIsIgnored) {
     const struct {
         Uint8 type;
         int quits;
     } cases[] = {
-        {SDL_KEYDOWN, 1},    {SDL_MOUSEBUTTONDOWN, 1}, {SDL_KEYUP, 0},       {SDL_MOUSEBUTTONUP, 0},
-        {SDL_QUIT, 0},       {SDL_ACTIVEEVENT, 0},     {SDL_VIDEOEXPOSE, 0}, {SDL_VIDEORESIZE, 0},
+        {SDL_KEYDOWN, 1},   {SDL_MOUSEBUTTONDOWN, 1}, {SDL_KEYUP, 0},       {SDL_MOUSEBUTTONUP, 0},
+        {SDL_QUIT, 0},      {SDL_ACTIVEEVENT, 0},     {SDL_VIDEOEXPOSE, 0}, {SDL_VIDEORESIZE, 0},
         {SDL_USEREVENT, 0},
     };
     for (const auto &c : cases) {
@@ -54,8 +50,7 @@ TEST_F(InputTest, PressesQuitAndEverythingElseIsIgnored)
     }
 }
 
-TEST_F(InputTest, TheEleventhMotionOfTheRunQuitsHoweverSpreadOut)
-{
+TEST_F(InputTest, TheEleventhMotionOfTheRunQuitsHoweverSpreadOut) {
     for (int i = 1; i <= 10; ++i) {
         push(SDL_MOUSEMOTION);
         push(SDL_KEYUP);
@@ -69,8 +64,7 @@ TEST_F(InputTest, TheEleventhMotionOfTheRunQuitsHoweverSpreadOut)
     EXPECT_EQ(scene.mouseMotionCount, 11);
 }
 
-TEST_F(InputTest, TheQueueIsDrainedEvenAfterAQuit)
-{
+TEST_F(InputTest, TheQueueIsDrainedEvenAfterAQuit) {
     push(SDL_KEYDOWN);
     for (int i = 0; i < 30; ++i)
         push(SDL_MOUSEMOTION);

@@ -12,17 +12,16 @@
 
 namespace {
 
-constexpr int kWidth = 440;   // wide enough for the longest credits line
+constexpr int kWidth = 440; // wide enough for the longest credits line
 constexpr int kHeight = 190;
 
 struct Line {
     std::string text;
     int y;
-    int percent;  // kTextOnly: no bar
+    int percent; // kTextOnly: no bar
 };
 
-std::string composed(const Line &line)
-{
+std::string composed(const Line &line) {
     if (line.percent == kTextOnly)
         return line.text;
     int full = line.percent / 10;
@@ -31,8 +30,7 @@ std::string composed(const Line &line)
 }
 
 // The screen as it must look: each line drawn once on black, at its final state.
-std::vector<uint32_t> expectedScreen(const std::vector<Line> &lines)
-{
+std::vector<uint32_t> expectedScreen(const std::vector<Line> &lines) {
     std::vector<uint32_t> saved = screenPixels();
     SDL_FillRect(scene.screen, nullptr, 0);
     for (const Line &line : lines)
@@ -45,15 +43,13 @@ std::vector<uint32_t> expectedScreen(const std::vector<Line> &lines)
 }
 
 // Everything but the makers' address line (rows 40..47), whose text is free.
-std::vector<uint32_t> withoutAddressRows(std::vector<uint32_t> pixels)
-{
+std::vector<uint32_t> withoutAddressRows(std::vector<uint32_t> pixels) {
     for (size_t i = 40 * kWidth; i < 48 * kWidth; ++i)
         pixels[i] = 0;
     return pixels;
 }
 
-std::vector<Line> creditLines()
-{
+std::vector<Line> creditLines() {
     return {
         {"Wintervale", 10, kTextOnly},
         {"Written by Orvandel / Image processing by Quillethorn", 25, kTextOnly},
@@ -62,10 +58,9 @@ std::vector<Line> creditLines()
 }
 
 class LoadingTest : public DummyVideoTest {
-protected:
+  protected:
     std::string folder;
-    void SetUp() override
-    {
+    void SetUp() override {
         openScreen(kWidth, kHeight);
         folder = makeTempDir("loading-pack");
         ASSERT_TRUE(writeFixturePack(folder));
@@ -75,8 +70,7 @@ protected:
 
 } // namespace
 
-TEST_F(LoadingTest, AFullPackLeavesEveryLineWithAFullBar)
-{
+TEST_F(LoadingTest, AFullPackLeavesEveryLineWithAFullBar) {
     ASSERT_TRUE(loadAssets());
     std::vector<Line> lines = creditLines();
     lines.insert(lines.end(), {{"Loading background image", 85, 100},
@@ -97,10 +91,9 @@ TEST_F(LoadingTest, AFullPackLeavesEveryLineWithAFullBar)
     EXPECT_EQ(scene.windowIcon->format->colorkey, SDL_MapRGB(scene.windowIcon->format, 238, 0, 100));
 }
 
-TEST_F(LoadingTest, PicturesAreScaledAndHalved)
-{
+TEST_F(LoadingTest, PicturesAreScaledAndHalved) {
     FixturePack pack;
-    pack.width = 1000;  // larger than the screen, and of another shape
+    pack.width = 1000; // larger than the screen, and of another shape
     pack.height = 90;
     pack.sleighWidth = 101;
     pack.sleighHeight = 51;
@@ -128,16 +121,14 @@ TEST_F(LoadingTest, PicturesAreScaledAndHalved)
     EXPECT_EQ(scene.sleighDirection, 0);
 }
 
-TEST_F(LoadingTest, AMissingIconLeavesTheWindowWithoutOne)
-{
+TEST_F(LoadingTest, AMissingIconLeavesTheWindowWithoutOne) {
     std::filesystem::remove(folder + "Snowcrest.png");
     ASSERT_TRUE(loadAssets());
     EXPECT_EQ(scene.windowIcon, nullptr);
     EXPECT_NE(scene.starOriginal, nullptr);
 }
 
-TEST_F(LoadingTest, ABrokenPackStopsTheLoadingScreenWhereItStood)
-{
+TEST_F(LoadingTest, ABrokenPackStopsTheLoadingScreenWhereItStood) {
     for (const PackBreakage &breakage : failingPackBreakages()) {
         SCOPED_TRACE(breakage.name);
         TearDown();
@@ -160,8 +151,7 @@ TEST_F(LoadingTest, ABrokenPackStopsTheLoadingScreenWhereItStood)
     }
 }
 
-TEST_F(LoadingTest, LayersBeforeAMissingOneStayLoaded)
-{
+TEST_F(LoadingTest, LayersBeforeAMissingOneStayLoaded) {
     std::filesystem::remove(folder + "COL07.gif");
     EXPECT_FALSE(loadAssets());
     for (int i = 0; i < 6; ++i)
@@ -171,8 +161,7 @@ TEST_F(LoadingTest, LayersBeforeAMissingOneStayLoaded)
     EXPECT_EQ(cellsFrom(kProgressX + 8 * 25, 100, 10), "###_______");
 }
 
-TEST_F(LoadingTest, AnUnreadablePictureFails)
-{
+TEST_F(LoadingTest, AnUnreadablePictureFails) {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads files whatever their mode; the data-folder-is-a-file case covers it";
     std::filesystem::permissions(folder + "COL02.gif", std::filesystem::perms::none);
@@ -180,15 +169,14 @@ TEST_F(LoadingTest, AnUnreadablePictureFails)
     EXPECT_EQ(scene.progressLine, composed({"Loading collision layers", 100, 0}));
 }
 
-TEST(ExecutableDirectory, KeepsEverythingUpToTheLastSeparator)
-{
+TEST(ExecutableDirectory, KeepsEverythingUpToTheLastSeparator) {
     const std::string longDir = "/" + std::string(300, 'd') + "/" + std::string(200, 'e') + "/";
     const struct {
         std::string path, directory;
     } cases[] = {
         {"/usr/lib/wintervale/wintervale", "/usr/lib/wintervale/"},
-        {"/wintervale", "/"},          // the root: its separator is kept
-        {"wintervale", "w"},           // no separator: the first character alone
+        {"/wintervale", "/"}, // the root: its separator is kept
+        {"wintervale", "w"},  // no separator: the first character alone
         {"", ""},
         {"a/", "a/"},
         {"//x", "//"},
@@ -198,16 +186,14 @@ TEST(ExecutableDirectory, KeepsEverythingUpToTheLastSeparator)
         EXPECT_EQ(directoryOf(c.path), c.directory) << c.path;
 }
 
-TEST(ExecutableDirectory, IsTheDirectoryOfThisProgram)
-{
+TEST(ExecutableDirectory, IsTheDirectoryOfThisProgram) {
     std::string dir = executableDirectory();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
     EXPECT_TRUE(std::filesystem::exists(dir + "shell_test"));
 }
 
-TEST_F(LoadingTest, AGifCutShortLoadsWhatItHolds)
-{
+TEST_F(LoadingTest, AGifCutShortLoadsWhatItHolds) {
     // SDL_image decodes a GIF as far as its data goes and returns the
     // picture; the rest stays black, which a collision layer reads as empty.
     ASSERT_TRUE(truncateFile(folder + "COL07.gif", 0.5));

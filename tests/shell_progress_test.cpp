@@ -6,23 +6,22 @@
 namespace {
 
 class ProgressLineTest : public DummyVideoTest {
-protected:
+  protected:
     void SetUp() override { openScreen(320, 60); }
 };
 
 struct BarCase {
     int percent;
-    std::string cells;  // from the cell after the space on
+    std::string cells; // from the cell after the space on
 };
 
 } // namespace
 
-TEST_F(ProgressLineTest, BarCellsFollowThePercentage)
-{
+TEST_F(ProgressLineTest, BarCellsFollowThePercentage) {
     // "Step" is 4 characters: the space is cell 4, the bar starts at cell 5.
     const BarCase cases[] = {
-        {0, "__________  "},  {6, "__________  "},  {9, "__________  "},   {10, "#_________  "},
-        {25, "##________  "}, {99, "#########_  "}, {100, "##########  "}, {110, "########### "},
+        {0, "__________  "},  {6, "__________  "},   {9, "__________  "},   {10, "#_________  "},
+        {25, "##________  "}, {99, "#########_  "},  {100, "##########  "}, {110, "########### "},
         {-5, "__________  "}, {-10, "__________  "},
     };
     for (const BarCase &c : cases) {
@@ -34,8 +33,7 @@ TEST_F(ProgressLineTest, BarCellsFollowThePercentage)
     }
 }
 
-TEST_F(ProgressLineTest, TextOnlyLineHasNoSpaceOrBar)
-{
+TEST_F(ProgressLineTest, TextOnlyLineHasNoSpaceOrBar) {
     showProgress("Step", 20, kTextOnly);
     EXPECT_EQ(scene.progressLine, "Step");
     EXPECT_EQ(cellsFrom(kProgressX + 8 * 4, 20, 12), std::string(12, ' '));
@@ -46,15 +44,13 @@ TEST_F(ProgressLineTest, TextOnlyLineHasNoSpaceOrBar)
             EXPECT_FALSE(isLineGrey(x, y));
 }
 
-TEST_F(ProgressLineTest, EmptyTextPutsTheBarOneCellIn)
-{
+TEST_F(ProgressLineTest, EmptyTextPutsTheBarOneCellIn) {
     showProgress("", 30, 50);
     EXPECT_EQ(scene.progressLine, " " + std::string(5, '\xDB') + std::string(5, '_'));
     EXPECT_EQ(cellsFrom(kProgressX, 30, 12), " #####_____ ");
 }
 
-TEST_F(ProgressLineTest, ALaterCallAtTheSameRowPaintsOverTheEarlierOne)
-{
+TEST_F(ProgressLineTest, ALaterCallAtTheSameRowPaintsOverTheEarlierOne) {
     showProgress("Step", 20, 0);
     showProgress("Step", 20, 50);
     EXPECT_EQ(cellsFrom(kProgressX + 8 * 5, 20, 10), "#####_____");
@@ -64,8 +60,7 @@ TEST_F(ProgressLineTest, ALaterCallAtTheSameRowPaintsOverTheEarlierOne)
     EXPECT_EQ(scene.progressLine, "Step " + std::string(2, '\xDB') + std::string(8, '_'));
 }
 
-TEST_F(ProgressLineTest, LinesAtOtherRowsAreKept)
-{
+TEST_F(ProgressLineTest, LinesAtOtherRowsAreKept) {
     showProgress("One", 5, 100);
     showProgress("Two", 40, 0);
     EXPECT_EQ(cellsFrom(kProgressX + 8 * 4, 5, 10), "##########");

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-constexpr uint8_t kLineGrey = 64;  // every loading-screen line is drawn in (64, 64, 64)
+constexpr uint8_t kLineGrey = 64; // every loading-screen line is drawn in (64, 64, 64)
 
-inline bool isLineGrey(int x, int y)
-{
+inline bool isLineGrey(int x, int y) {
     Uint8 r, g, b;
     SDL_GetRGB(getPixel(scene.screen, x, y), scene.screen->format, &r, &g, &b);
     return r == kLineGrey && g == kLineGrey && b == kLineGrey;
@@ -20,8 +19,7 @@ inline bool isLineGrey(int x, int y)
 
 // One 8x8 character cell at (x, y): '#' all grey (a filled bar cell), '_'
 // grey only in its bottom row (an empty one), ' ' no grey, '?' anything else.
-inline char cellAt(int x, int y)
-{
+inline char cellAt(int x, int y) {
     int grey = 0, bottom = 0;
     for (int dy = 0; dy < 8; ++dy)
         for (int dx = 0; dx < 8; ++dx)
@@ -37,16 +35,14 @@ inline char cellAt(int x, int y)
 }
 
 // The cells of a row from column x, as characters.
-inline std::string cellsFrom(int x, int y, int count)
-{
+inline std::string cellsFrom(int x, int y, int count) {
     std::string cells;
     for (int i = 0; i < count; ++i)
         cells += cellAt(x + 8 * i, y);
     return cells;
 }
 
-inline std::vector<uint32_t> screenPixels()
-{
+inline std::vector<uint32_t> screenPixels() {
     std::vector<uint32_t> pixels;
     for (int y = 0; y < scene.screen->h; ++y)
         for (int x = 0; x < scene.screen->w; ++x)
@@ -55,8 +51,7 @@ inline std::vector<uint32_t> screenPixels()
 }
 
 // Rows first..last-1 with no pixel other than black.
-inline bool rowsBlack(int first, int last)
-{
+inline bool rowsBlack(int first, int last) {
     for (int y = first; y < last && y < scene.screen->h; ++y)
         for (int x = 0; x < scene.screen->w; ++x)
             if (getPixel(scene.screen, x, y) != SDL_MapRGB(scene.screen->format, 0, 0, 0))

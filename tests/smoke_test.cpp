@@ -6,8 +6,7 @@
 
 class FixturePackTest : public DummyVideoTest {};
 
-TEST_F(FixturePackTest, LoadsThroughStartUp)
-{
+TEST_F(FixturePackTest, LoadsThroughStartUp) {
     openScreen(64, 48);
     std::string folder = makeTempDir("pack");
     ASSERT_TRUE(writeFixturePack(folder));

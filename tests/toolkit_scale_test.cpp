@@ -8,8 +8,7 @@
 namespace {
 
 // Every pixel different: column in the low byte, row in the next.
-SDL_Surface *numbered(int w, int h, int bits = 32)
-{
+SDL_Surface *numbered(int w, int h, int bits = 32) {
     SDL_Surface *s = bits == 16 ? SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, 0xF800, 0x07E0, 0x001F, 0)
                                 : makeSurface(w, h, true);
     for (int y = 0; y < h; ++y)
@@ -19,16 +18,14 @@ SDL_Surface *numbered(int w, int h, int bits = 32)
 }
 
 // The source columns a scaled row holds, read back from the numbering.
-std::vector<int> columnsOf(SDL_Surface *s, int row = 0)
-{
+std::vector<int> columnsOf(SDL_Surface *s, int row = 0) {
     std::vector<int> columns;
     for (int x = 0; x < s->w; ++x)
         columns.push_back(static_cast<int>(getPixel(s, x, row) & 0xFF));
     return columns;
 }
 
-std::vector<int> rowsOf(SDL_Surface *s, int column = 0)
-{
+std::vector<int> rowsOf(SDL_Surface *s, int column = 0) {
     std::vector<int> rows;
     for (int y = 0; y < s->h; ++y)
         rows.push_back(static_cast<int>(getPixel(s, column, y) >> 8 & 0xFF));
@@ -36,8 +33,7 @@ std::vector<int> rowsOf(SDL_Surface *s, int column = 0)
 }
 
 // Replication written out pixel by pixel, blocks in row-major order.
-std::vector<uint32_t> replicated(SDL_Surface *src, int width, int height)
-{
+std::vector<uint32_t> replicated(SDL_Surface *src, int width, int height) {
     std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0xDEADBEEF);
     double xScale = static_cast<double>(width) / src->w, yScale = static_cast<double>(height) / src->h;
     for (int i = 0; i < src->h; ++i)
@@ -51,8 +47,7 @@ std::vector<uint32_t> replicated(SDL_Surface *src, int width, int height)
     return out;
 }
 
-std::vector<uint32_t> pixelsOf(SDL_Surface *s)
-{
+std::vector<uint32_t> pixelsOf(SDL_Surface *s) {
     std::vector<uint32_t> out;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
@@ -61,21 +56,19 @@ std::vector<uint32_t> pixelsOf(SDL_Surface *s)
 }
 
 class ScaleTest : public DummyVideoTest {
-protected:
+  protected:
     void SetUp() override { openScreen(8, 8); }
 };
 
 } // namespace
 
-TEST_F(ScaleTest, LaterBlocksWinAcrossColumnsAndRows)
-{
+TEST_F(ScaleTest, LaterBlocksWinAcrossColumnsAndRows) {
     const struct {
         int from, to;
         std::vector<int> sources;
     } cases[] = {
-        {3, 4, {0, 1, 2, 2}}, {3, 5, {0, 1, 1, 2, 2}}, {2, 3, {0, 1, 1}}, {4, 2, {1, 3}},
-        {5, 2, {2, 4}},       {10, 3, {3, 6, 9}},      {4, 4, {0, 1, 2, 3}}, {1, 3, {0, 0, 0}},
-        {6, 3, {1, 3, 5}},    {7, 1, {6}},
+        {3, 4, {0, 1, 2, 2}}, {3, 5, {0, 1, 1, 2, 2}}, {2, 3, {0, 1, 1}}, {4, 2, {1, 3}},    {5, 2, {2, 4}},
+        {10, 3, {3, 6, 9}},   {4, 4, {0, 1, 2, 3}},    {1, 3, {0, 0, 0}}, {6, 3, {1, 3, 5}}, {7, 1, {6}},
     };
     for (const auto &c : cases) {
         SDL_Surface *wide = numbered(c.from, 2), *tall = numbered(2, c.from);
@@ -90,8 +83,7 @@ TEST_F(ScaleTest, LaterBlocksWinAcrossColumnsAndRows)
     }
 }
 
-TEST_F(ScaleTest, AScreenWidthFromTheClassicPictureWidth)
-{
+TEST_F(ScaleTest, AScreenWidthFromTheClassicPictureWidth) {
     SDL_Surface *src = numbered(1024, 1);
     SDL_Surface *out = scaleSurface(src, 1920, 1);
     std::vector<int> columns = columnsOf(out);
@@ -104,13 +96,12 @@ TEST_F(ScaleTest, AScreenWidthFromTheClassicPictureWidth)
     SDL_FreeSurface(src);
 }
 
-TEST_F(ScaleTest, MatchesReplicationPixelForPixel)
-{
+TEST_F(ScaleTest, MatchesReplicationPixelForPixel) {
     const struct {
         int w, h, width, height, bits;
     } cases[] = {
-        {7, 5, 13, 11, 32}, {13, 11, 7, 5, 32}, {5, 7, 2, 3, 16}, {1, 1, 3, 2, 32}, {9, 9, 9, 9, 16},
-        {64, 48, 320, 240, 32}, {160, 100, 333, 77, 32}, {3, 200, 256, 17, 16},
+        {7, 5, 13, 11, 32}, {13, 11, 7, 5, 32},     {5, 7, 2, 3, 16},        {1, 1, 3, 2, 32},
+        {9, 9, 9, 9, 16},   {64, 48, 320, 240, 32}, {160, 100, 333, 77, 32}, {3, 200, 256, 17, 16},
     };
     for (const auto &c : cases) {
         SDL_Surface *src = numbered(c.w, c.h, c.bits);
@@ -125,8 +116,7 @@ TEST_F(ScaleTest, MatchesReplicationPixelForPixel)
     }
 }
 
-TEST_F(ScaleTest, TheSameSizeIsAnExactCopy)
-{
+TEST_F(ScaleTest, TheSameSizeIsAnExactCopy) {
     SDL_Surface *src = numbered(37, 23);
     SDL_Surface *out = scaleSurface(src, 37, 23);
     EXPECT_EQ(pixelsOf(out), pixelsOf(src));
@@ -134,8 +124,7 @@ TEST_F(ScaleTest, TheSameSizeIsAnExactCopy)
     SDL_FreeSurface(src);
 }
 
-TEST_F(ScaleTest, NullOrZeroSizesGiveNull)
-{
+TEST_F(ScaleTest, NullOrZeroSizesGiveNull) {
     SDL_Surface *src = numbered(4, 4);
     EXPECT_EQ(scaleSurface(nullptr, 4, 4), nullptr);
     EXPECT_EQ(scaleSurface(src, 0, 4), nullptr);
@@ -152,8 +141,7 @@ TEST_F(ScaleTest, NullOrZeroSizesGiveNull)
     SDL_FreeSurface(empty);
 }
 
-TEST_F(ScaleTest, TheResultHasTheSourcesFormat)
-{
+TEST_F(ScaleTest, TheResultHasTheSourcesFormat) {
     SDL_Surface *sources[] = {
         makeSurface(5, 5, true),
         makeSurface(5, 5, false),
@@ -176,8 +164,7 @@ TEST_F(ScaleTest, TheResultHasTheSourcesFormat)
     }
 }
 
-TEST_F(ScaleTest, AlphaShiftAddsAndClamps)
-{
+TEST_F(ScaleTest, AlphaShiftAddsAndClamps) {
     SDL_Surface *s = makeSurface(4, 1, true);
     const int alphas[4] = {255, 32, 20, 0};
     for (int x = 0; x < 4; ++x)
@@ -186,7 +173,7 @@ TEST_F(ScaleTest, AlphaShiftAddsAndClamps)
         int delta;
         int expected[4];
     } steps[] = {
-        {0, {255, 32, 20, 0}},  {-32, {223, 0, 0, 0}}, {+40, {255, 40, 40, 40}},
+        {0, {255, 32, 20, 0}},        {-32, {223, 0, 0, 0}}, {+40, {255, 40, 40, 40}},
         {+300, {255, 255, 255, 255}}, {-1000, {0, 0, 0, 0}},
     };
     for (const auto &step : steps) {
@@ -203,10 +190,9 @@ TEST_F(ScaleTest, AlphaShiftAddsAndClamps)
     SDL_FreeSurface(s);
 }
 
-TEST_F(ScaleTest, AlphaShiftKeepsTheColoursOfASurfaceWithoutAlpha)
-{
+TEST_F(ScaleTest, AlphaShiftKeepsTheColoursOfASurfaceWithoutAlpha) {
     SDL_Surface *plain = makeSurface(3, 1, false);
-    putPixel(plain, 0, 0, 0xFF123456);  // bits outside the colour masks become 0
+    putPixel(plain, 0, 0, 0xFF123456); // bits outside the colour masks become 0
     putPixel(plain, 1, 0, 0x00ABCDEF);
     shiftAlpha(plain, 77);
     EXPECT_EQ(getPixel(plain, 0, 0), 0x00123456u);

@@ -9,38 +9,39 @@
 namespace {
 
 class SurfaceTest : public DummyVideoTest {
-protected:
+  protected:
     void SetUp() override { openScreen(64, 100); }
 };
 
-std::vector<uint8_t> bytesOf(SDL_Surface *s)
-{
+std::vector<uint8_t> bytesOf(SDL_Surface *s) {
     const uint8_t *p = static_cast<const uint8_t *>(s->pixels);
     return std::vector<uint8_t>(p, p + static_cast<size_t>(s->pitch) * s->h);
 }
 
-SDL_Surface *surfaceOfDepth(int bits)
-{
+SDL_Surface *surfaceOfDepth(int bits) {
     switch (bits) {
-    case 16: return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 16, 0xF800, 0x07E0, 0x001F, 0);
-    case 24: return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    case 32: return makeSurface(4, 3, true);
-    default: return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 8, 0, 0, 0, 0);
+    case 16:
+        return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 16, 0xF800, 0x07E0, 0x001F, 0);
+    case 24:
+        return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    case 32:
+        return makeSurface(4, 3, true);
+    default:
+        return SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 8, 0, 0, 0, 0);
     }
 }
 
 } // namespace
 
-TEST_F(SurfaceTest, PixelsAreStoredAndReadByBytesPerPixel)
-{
+TEST_F(SurfaceTest, PixelsAreStoredAndReadByBytesPerPixel) {
     const struct {
         int bits;
-        uint32_t read;                // getPixel after putPixel(0x12345678)
-        std::vector<uint8_t> stored;  // the pixel's bytes in memory order
+        uint32_t read;               // getPixel after putPixel(0x12345678)
+        std::vector<uint8_t> stored; // the pixel's bytes in memory order
     } cases[] = {
         {8, 0x78, {0x78}},
-        {16, 0x5678, {0x78, 0x56}},                 // host order, little-endian here
-        {24, 0x345678, {0x78, 0x56, 0x34}},         // least significant byte first
+        {16, 0x5678, {0x78, 0x56}},         // host order, little-endian here
+        {24, 0x345678, {0x78, 0x56, 0x34}}, // least significant byte first
         {32, 0x12345678, {0x78, 0x56, 0x34, 0x12}},
     };
     for (const auto &c : cases) {
@@ -60,8 +61,7 @@ TEST_F(SurfaceTest, PixelsAreStoredAndReadByBytesPerPixel)
     }
 }
 
-TEST_F(SurfaceTest, ThreeBytePixelsReadLeastSignificantFirst)
-{
+TEST_F(SurfaceTest, ThreeBytePixelsReadLeastSignificantFirst) {
     SDL_Surface *s = surfaceOfDepth(24);
     uint8_t *p = pixelAddress(s, 3, 2);
     p[0] = 0x11, p[1] = 0x22, p[2] = 0x33;
@@ -73,12 +73,11 @@ TEST_F(SurfaceTest, ThreeBytePixelsReadLeastSignificantFirst)
     SDL_FreeSurface(s);
 }
 
-TEST_F(SurfaceTest, AnOddPixelSizeReadsZeroAndStoresNothing)
-{
+TEST_F(SurfaceTest, AnOddPixelSizeReadsZeroAndStoresNothing) {
     SDL_Surface *s = makeSurface(4, 3);
     std::memset(s->pixels, 0x5A, static_cast<size_t>(s->pitch) * s->h);
     std::vector<uint8_t> before = bytesOf(s);
-    s->format->BytesPerPixel = 5;  // no SDL surface has it; the toolkit must still not touch memory
+    s->format->BytesPerPixel = 5; // no SDL surface has it; the toolkit must still not touch memory
     EXPECT_EQ(getPixel(s, 1, 1), 0u);
     putPixel(s, 1, 1, 0xFFFFFFFF);
     s->format->BytesPerPixel = 4;
@@ -86,8 +85,7 @@ TEST_F(SurfaceTest, AnOddPixelSizeReadsZeroAndStoresNothing)
     SDL_FreeSurface(s);
 }
 
-TEST_F(SurfaceTest, OpaqueBlendReplacesAndTranslucentBlendMixes)
-{
+TEST_F(SurfaceTest, OpaqueBlendReplacesAndTranslucentBlendMixes) {
     SDL_Surface *s = makeSurface(4, 4, true);
     const uint32_t old = SDL_MapRGBA(s->format, 0, 0, 200, 100);
     SDL_FillRect(s, nullptr, old);
@@ -116,16 +114,16 @@ TEST_F(SurfaceTest, OpaqueBlendReplacesAndTranslucentBlendMixes)
     SDL_FreeSurface(s);
 }
 
-TEST_F(SurfaceTest, OnlySurfacesThatNeedItAreLocked)
-{
+TEST_F(SurfaceTest, OnlySurfacesThatNeedItAreLocked) {
     SDL_Surface plain = {};
     const struct {
         uint32_t flags;
         int offset;
         bool needs;
     } cases[] = {
-        {SDL_SWSURFACE, 0, false}, {SDL_SRCALPHA | SDL_SRCCOLORKEY, 0, false}, {SDL_HWSURFACE, 0, true},
-        {SDL_ASYNCBLIT, 0, true},  {SDL_RLEACCEL, 0, true},                   {SDL_SWSURFACE, 4, true},
+        {SDL_SWSURFACE, 0, false}, {SDL_SRCALPHA | SDL_SRCCOLORKEY, 0, false},
+        {SDL_HWSURFACE, 0, true},  {SDL_ASYNCBLIT, 0, true},
+        {SDL_RLEACCEL, 0, true},   {SDL_SWSURFACE, 4, true},
     };
     for (const auto &c : cases) {
         plain.flags = c.flags;
@@ -157,19 +155,17 @@ TEST_F(SurfaceTest, OnlySurfacesThatNeedItAreLocked)
     SDL_FreeSurface(picture);
 }
 
-TEST_F(SurfaceTest, BlitsAreClippedToTheDestination)
-{
+TEST_F(SurfaceTest, BlitsAreClippedToTheDestination) {
     SDL_Surface *dst = makeSurface(10, 10);
     SDL_Surface *src = makeSurface(4, 4);
     const uint32_t red = SDL_MapRGB(src->format, 255, 0, 0);
     SDL_FillRect(src, nullptr, red);
     const struct {
         int x, y;
-        int left, top, right, bottom;  // the red area in dst, right and bottom exclusive
+        int left, top, right, bottom; // the red area in dst, right and bottom exclusive
     } cases[] = {
-        {3, 3, 3, 3, 7, 7},     {-2, -1, 0, 0, 2, 3}, {8, 8, 8, 8, 10, 10},
-        {10, 0, 0, 0, 0, 0},    {-4, 0, 0, 0, 0, 0},  {0, 12, 0, 0, 0, 0},
-        {-3, 9, 0, 9, 1, 10},
+        {3, 3, 3, 3, 7, 7},  {-2, -1, 0, 0, 2, 3}, {8, 8, 8, 8, 10, 10}, {10, 0, 0, 0, 0, 0},
+        {-4, 0, 0, 0, 0, 0}, {0, 12, 0, 0, 0, 0},  {-3, 9, 0, 9, 1, 10},
     };
     for (const auto &c : cases) {
         SDL_FillRect(dst, nullptr, 0);
@@ -185,8 +181,7 @@ TEST_F(SurfaceTest, BlitsAreClippedToTheDestination)
     SDL_FreeSurface(dst);
 }
 
-TEST_F(SurfaceTest, TextFillsEightByEightCellsFromItsCorner)
-{
+TEST_F(SurfaceTest, TextFillsEightByEightCellsFromItsCorner) {
     const uint32_t black = SDL_MapRGB(scene.screen->format, 0, 0, 0);
     SDL_FillRect(scene.screen, nullptr, black);
     EXPECT_EQ(drawText("AB", 10, 85, 200, 200, 200, 255), 0);
@@ -223,10 +218,9 @@ TEST_F(SurfaceTest, TextFillsEightByEightCellsFromItsCorner)
         EXPECT_EQ(getPixel(scene.screen, x, 50), before[static_cast<size_t>(x)]);
 }
 
-TEST_F(SurfaceTest, LoadingAMissingOrDamagedPictureGivesNull)
-{
+TEST_F(SurfaceTest, LoadingAMissingOrDamagedPictureGivesNull) {
     std::string dir = makeTempDir("load-image");
     EXPECT_EQ(loadImage((dir + "absent.png").c_str(), false), nullptr);
     EXPECT_EQ(loadImage((dir + "absent.png").c_str(), true), nullptr);
-    EXPECT_EQ(loadImage(dir.c_str(), false), nullptr);  // a folder
+    EXPECT_EQ(loadImage(dir.c_str(), false), nullptr); // a folder
 }

@@ -10,8 +10,7 @@ namespace {
 // For each destination index, the source index whose block wrote it last,
 // or -1 where no block reaches. Walks the blocks exactly as a pixel-by-pixel
 // replication would, so rounding in the scale factor is reproduced as it is.
-std::vector<int> lastWriterMap(int sourceLength, int length)
-{
+std::vector<int> lastWriterMap(int sourceLength, int length) {
     std::vector<int> map(static_cast<size_t>(length), -1);
     double scale = static_cast<double>(length) / sourceLength;
     for (int j = 0; j < sourceLength; ++j) {
@@ -23,8 +22,7 @@ std::vector<int> lastWriterMap(int sourceLength, int length)
     return map;
 }
 
-void fillRow(SDL_Surface *src, int sourceRow, SDL_Surface *dst, int row, const std::vector<int> &columns)
-{
+void fillRow(SDL_Surface *src, int sourceRow, SDL_Surface *dst, int row, const std::vector<int> &columns) {
     for (int x = 0; x < dst->w; ++x)
         if (columns[static_cast<size_t>(x)] >= 0)
             putPixel(dst, x, row, getPixel(src, columns[static_cast<size_t>(x)], sourceRow));
@@ -32,8 +30,7 @@ void fillRow(SDL_Surface *src, int sourceRow, SDL_Surface *dst, int row, const s
 
 } // namespace
 
-SDL_Surface *scaleSurface(SDL_Surface *src, uint16_t width, uint16_t height)
-{
+SDL_Surface *scaleSurface(SDL_Surface *src, uint16_t width, uint16_t height) {
     if (src == nullptr || width == 0 || height == 0)
         return nullptr;
     const SDL_PixelFormat *f = src->format;
@@ -61,8 +58,7 @@ SDL_Surface *scaleSurface(SDL_Surface *src, uint16_t width, uint16_t height)
     return result;
 }
 
-void shiftAlpha(SDL_Surface *surface, int delta)
-{
+void shiftAlpha(SDL_Surface *surface, int delta) {
     if (surface == nullptr)
         return;
     const SDL_PixelFormat *f = surface->format;

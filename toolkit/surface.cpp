@@ -7,8 +7,7 @@
 #include <SDL/SDL_gfxPrimitives.h>
 #include <SDL/SDL_image.h>
 
-SDL_Surface *loadImage(const char *path, bool withAlpha)
-{
+SDL_Surface *loadImage(const char *path, bool withAlpha) {
     // libpng prints its own complaint about a damaged picture; the program's
     // only message is the one for a display that cannot be opened, and a bad
     // picture is told by the null result alone.
@@ -23,8 +22,7 @@ SDL_Surface *loadImage(const char *path, bool withAlpha)
 }
 
 namespace {
-SDL_Rect placeAt(SDL_Surface *src, int x, int y)
-{
+SDL_Rect placeAt(SDL_Surface *src, int x, int y) {
     SDL_Rect rect;
     rect.x = static_cast<Sint16>(x);
     rect.y = static_cast<Sint16>(y);
@@ -34,50 +32,49 @@ SDL_Rect placeAt(SDL_Surface *src, int x, int y)
 }
 } // namespace
 
-int blitAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect)
-{
+int blitAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect) {
     SDL_Rect rect = placeAt(src, x, y);
     return SDL_UpperBlit(src, srcRect, dst, &rect);
 }
 
-int blitRGBAAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect)
-{
+int blitRGBAAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect) {
     SDL_Rect rect = placeAt(src, x, y);
     return SDL_gfxBlitRGBA(src, srcRect, dst, &rect);
 }
 
-int flipScreen() { return SDL_Flip(scene.screen); }
+int flipScreen() {
+    return SDL_Flip(scene.screen);
+}
 
-void lockIfNeeded(SDL_Surface *surface)
-{
+void lockIfNeeded(SDL_Surface *surface) {
     if (needsLock(surface))
         SDL_LockSurface(surface);
 }
 
-void unlockIfNeeded(SDL_Surface *surface)
-{
+void unlockIfNeeded(SDL_Surface *surface) {
     if (needsLock(surface))
         SDL_UnlockSurface(surface);
 }
 
-void lockScreen() { lockIfNeeded(scene.screen); }
+void lockScreen() {
+    lockIfNeeded(scene.screen);
+}
 
-void unlockScreen() { unlockIfNeeded(scene.screen); }
+void unlockScreen() {
+    unlockIfNeeded(scene.screen);
+}
 
-void blendPixel(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
+void blendPixel(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (a == 255)
         putPixel(surface, x, y, SDL_MapRGBA(surface->format, r, g, b, 255));
     else
         pixelRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), r, g, b, a);
 }
 
-void blendScreenPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
+void blendScreenPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     blendPixel(scene.screen, x, y, r, g, b, a);
 }
 
-int drawText(const char *text, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
+int drawText(const char *text, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return stringRGBA(scene.screen, static_cast<Sint16>(x), static_cast<Sint16>(y), text, r, g, b, a);
 }

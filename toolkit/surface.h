@@ -24,12 +24,11 @@ int blitAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect);
 // Both surfaces must be 32-bit with an alpha channel.
 int blitRGBAAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect);
 
-int flipScreen();  // SDL_Flip of scene.screen
+int flipScreen(); // SDL_Flip of scene.screen
 
 // SDL asks for a lock when the surface has an offset or is a hardware,
 // asynchronous-blit or RLE surface.
-inline bool needsLock(const SDL_Surface *surface)
-{
+inline bool needsLock(const SDL_Surface *surface) {
     return surface->offset != 0 || (surface->flags & (SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_RLEACCEL)) != 0;
 }
 void lockIfNeeded(SDL_Surface *surface);
@@ -37,39 +36,48 @@ void unlockIfNeeded(SDL_Surface *surface);
 void lockScreen();
 void unlockScreen();
 
-inline uint8_t *pixelAddress(SDL_Surface *surface, int x, int y)
-{
+inline uint8_t *pixelAddress(SDL_Surface *surface, int x, int y) {
     return static_cast<uint8_t *>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel;
 }
 
 // 1, 2, 4 bytes: the value in host order, zero-extended; 3 bytes: least
 // significant byte first; any other size: 0.
-inline uint32_t getPixel(SDL_Surface *surface, int x, int y)
-{
+inline uint32_t getPixel(SDL_Surface *surface, int x, int y) {
     const uint8_t *p = pixelAddress(surface, x, y);
     switch (surface->format->BytesPerPixel) {
-    case 1: return *p;
-    case 2: return *reinterpret_cast<const uint16_t *>(p);
-    case 3: return p[0] | (p[1] << 8) | (p[2] << 16);
-    case 4: return *reinterpret_cast<const uint32_t *>(p);
-    default: return 0;
+    case 1:
+        return *p;
+    case 2:
+        return *reinterpret_cast<const uint16_t *>(p);
+    case 3:
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    case 4:
+        return *reinterpret_cast<const uint32_t *>(p);
+    default:
+        return 0;
     }
 }
 
 // Stores the low bits that fit; any other size stores nothing.
-inline void putPixel(SDL_Surface *surface, int x, int y, uint32_t pixel)
-{
+inline void putPixel(SDL_Surface *surface, int x, int y, uint32_t pixel) {
     uint8_t *p = pixelAddress(surface, x, y);
     switch (surface->format->BytesPerPixel) {
-    case 1: *p = static_cast<uint8_t>(pixel); break;
-    case 2: *reinterpret_cast<uint16_t *>(p) = static_cast<uint16_t>(pixel); break;
+    case 1:
+        *p = static_cast<uint8_t>(pixel);
+        break;
+    case 2:
+        *reinterpret_cast<uint16_t *>(p) = static_cast<uint16_t>(pixel);
+        break;
     case 3:
         p[0] = static_cast<uint8_t>(pixel);
         p[1] = static_cast<uint8_t>(pixel >> 8);
         p[2] = static_cast<uint8_t>(pixel >> 16);
         break;
-    case 4: *reinterpret_cast<uint32_t *>(p) = pixel; break;
-    default: break;
+    case 4:
+        *reinterpret_cast<uint32_t *>(p) = pixel;
+        break;
+    default:
+        break;
     }
 }
 
@@ -77,8 +85,7 @@ inline void putPixel(SDL_Surface *surface, int x, int y, uint32_t pixel)
 // memory with exactly SDL_gfx's result: 32-bit pixels with 8-bit colour
 // channels and no alpha channel (the usual X11 screen). SDL_gfx treats an
 // alpha channel differently, so such surfaces keep going through it.
-inline bool blendsDirectly(const SDL_PixelFormat *format)
-{
+inline bool blendsDirectly(const SDL_PixelFormat *format) {
     return format->BytesPerPixel == 4 && format->Amask == 0 && format->Rloss == 0 && format->Gloss == 0 &&
            format->Bloss == 0;
 }
@@ -86,8 +93,7 @@ inline bool blendsDirectly(const SDL_PixelFormat *format)
 // SDL_gfx's blend on a surface for which blendsDirectly holds: each channel
 // moves toward the colour by (colour - old) * a / 256, rounded down. Unchecked
 // like putPixel; a is below 255.
-inline void blendPixelDirect(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
+inline void blendPixelDirect(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     const SDL_PixelFormat *f = surface->format;
     uint32_t *p = reinterpret_cast<uint32_t *>(pixelAddress(surface, x, y));
     auto channel = [&](uint32_t mask, int shift, int colour) {

@@ -433,8 +433,7 @@ namespace {
 // On the smallest screens start-up allows (11 rows; narrower than the star;
 // lower than the sleigh's 200 px) every flake stays where the unchecked pixel
 // reads of the step can reach it: -1 < x < width, 0 <= y < height - 1.
-TEST_F(PileTest, TinyScreensKeepEveryFlakeInside)
-{
+TEST_F(PileTest, TinyScreensKeepEveryFlakeInside) {
     struct Size {
         int w, h;
     };

@@ -7,8 +7,7 @@
 #include <fstream>
 #include <zlib.h>
 
-bool writeBytes(const std::string &path, const std::string &bytes)
-{
+bool writeBytes(const std::string &path, const std::string &bytes) {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
     std::ofstream out(path, std::ios::binary);
@@ -16,15 +15,13 @@ bool writeBytes(const std::string &path, const std::string &bytes)
     return static_cast<bool>(out);
 }
 
-bool truncateFile(const std::string &path, double keptFraction)
-{
+bool truncateFile(const std::string &path, double keptFraction) {
     std::string bytes = readFile(path);
     size_t kept = static_cast<size_t>(bytes.size() * keptFraction);
     return !bytes.empty() && writeBytes(path, bytes.substr(0, kept));
 }
 
-bool makeDirectoryAt(const std::string &path)
-{
+bool makeDirectoryAt(const std::string &path) {
     std::error_code error;
     std::filesystem::remove_all(path, error);
     return std::filesystem::create_directory(path, error);
@@ -32,21 +29,18 @@ bool makeDirectoryAt(const std::string &path)
 
 namespace {
 
-void putBigEndian(std::string &bytes, size_t at, uint32_t value, int count)
-{
+void putBigEndian(std::string &bytes, size_t at, uint32_t value, int count) {
     for (int i = 0; i < count; ++i)
         bytes[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * (count - 1 - i)));
 }
 
-void putLittleEndian16(std::string &bytes, size_t at, int value)
-{
+void putLittleEndian16(std::string &bytes, size_t at, int value) {
     bytes[at] = static_cast<char>(value & 0xFF);
     bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
 // IHDR is the first chunk: width and height at 16 and 20, its CRC at 29.
-bool claimPngSize(std::string &bytes, int width, int height)
-{
+bool claimPngSize(std::string &bytes, int width, int height) {
     if (bytes.size() < 33)
         return false;
     putBigEndian(bytes, 16, static_cast<uint32_t>(width), 4);
@@ -58,13 +52,12 @@ bool claimPngSize(std::string &bytes, int width, int height)
 
 // The logical screen at 6, then the first image descriptor (0x2C) after the
 // global colour table and any extensions.
-bool claimGifSize(std::string &bytes, int width, int height)
-{
+bool claimGifSize(std::string &bytes, int width, int height) {
     putLittleEndian16(bytes, 6, width);
     putLittleEndian16(bytes, 8, height);
     uint8_t flags = static_cast<uint8_t>(bytes[10]);
     size_t at = 13 + ((flags & 0x80) ? 3u << ((flags & 7) + 1) : 0);
-    while (at < bytes.size() && bytes[at] == 0x21) {  // extension: skip its sub-blocks
+    while (at < bytes.size() && bytes[at] == 0x21) { // extension: skip its sub-blocks
         at += 2;
         while (at < bytes.size() && bytes[at] != 0)
             at += static_cast<uint8_t>(bytes[at]) + 1u;
@@ -78,8 +71,7 @@ bool claimGifSize(std::string &bytes, int width, int height)
 }
 
 // The baseline frame header FF C0: height at +5, width at +7.
-bool claimJpegSize(std::string &bytes, int width, int height)
-{
+bool claimJpegSize(std::string &bytes, int width, int height) {
     size_t at = bytes.find("\xFF\xC0");
     if (at == std::string::npos || at + 9 > bytes.size())
         return false;
@@ -90,8 +82,7 @@ bool claimJpegSize(std::string &bytes, int width, int height)
 
 } // namespace
 
-bool claimSize(const std::string &path, int width, int height)
-{
+bool claimSize(const std::string &path, int width, int height) {
     std::string bytes = readFile(path);
     bool ok = false;
     if (bytes.compare(0, 4, "\x89PNG") == 0)
@@ -107,32 +98,25 @@ namespace {
 
 using Apply = std::function<bool(const std::string &)>;
 
-Apply removeFile(const char *name)
-{
+Apply removeFile(const char *name) {
     return [name](const std::string &folder) { return std::filesystem::remove(folder + name); };
 }
-Apply emptyFile(const char *name)
-{
+Apply emptyFile(const char *name) {
     return [name](const std::string &folder) { return writeBytes(folder + name, ""); };
 }
-Apply truncated(const char *name, double keptFraction = 0.5)
-{
+Apply truncated(const char *name, double keptFraction = 0.5) {
     return [=](const std::string &folder) { return truncateFile(folder + name, keptFraction); };
 }
-Apply textFile(const char *name)
-{
+Apply textFile(const char *name) {
     return [name](const std::string &folder) { return writeBytes(folder + name, "not a picture\n"); };
 }
-Apply directory(const char *name)
-{
+Apply directory(const char *name) {
     return [name](const std::string &folder) { return makeDirectoryAt(folder + name); };
 }
-Apply claimed(const char *name, int width, int height)
-{
+Apply claimed(const char *name, int width, int height) {
     return [=](const std::string &folder) { return claimSize(folder + name, width, height); };
 }
-Apply tinyPng(const char *name, int width, int height)
-{
+Apply tinyPng(const char *name, int width, int height) {
     return [=](const std::string &folder) {
         return writePng(folder + name, Image(width, height, 200, 100, 50, 255));
     };
@@ -140,8 +124,7 @@ Apply tinyPng(const char *name, int width, int height)
 
 } // namespace
 
-std::vector<PackBreakage> failingPackBreakages()
-{
+std::vector<PackBreakage> failingPackBreakages() {
     const std::string bg = "Loading background image", layers = "Loading collision layers",
                       sleigh = "Loading Santa Claus", star = "Loading star";
     // Pictures whose header claims more than memory could hold, and just
@@ -173,7 +156,7 @@ std::vector<PackBreakage> failingPackBreakages()
         {"data folder a file",
          [](const std::string &folder) {
              std::filesystem::remove_all(folder);
-             std::string path = folder.substr(0, folder.size() - 1);  // without the trailing '/'
+             std::string path = folder.substr(0, folder.size() - 1); // without the trailing '/'
              return writeBytes(path, "not a folder\n");
          },
          bg, 85, 0},

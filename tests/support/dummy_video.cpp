@@ -8,8 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-void DummyVideoTest::openScreen(int width, int height)
-{
+void DummyVideoTest::openScreen(int width, int height) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     resetScene();
     useVirtualClock(0);
@@ -20,15 +19,13 @@ void DummyVideoTest::openScreen(int width, int height)
     scene.screenHeight = height;
 }
 
-void DummyVideoTest::TearDown()
-{
+void DummyVideoTest::TearDown() {
     SDL_Quit();
     resetScene();
     useRealClock();
 }
 
-SDL_Surface *makeSurface(int width, int height, bool withAlpha)
-{
+SDL_Surface *makeSurface(int width, int height, bool withAlpha) {
     return SDL_CreateRGBSurface(SDL_SWSURFACE | (withAlpha ? SDL_SRCALPHA : 0), width, height, 32, 0x00FF0000,
                                 0x0000FF00, 0x000000FF, withAlpha ? 0xFF000000 : 0);
 }
@@ -36,24 +33,21 @@ SDL_Surface *makeSurface(int width, int height, bool withAlpha)
 namespace {
 struct TempRoot {
     std::filesystem::path path;
-    TempRoot()
-    {
+    TempRoot() {
         std::string pattern = (std::filesystem::temp_directory_path() / "wintervale-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         path = mkdtemp(buffer.data());
     }
-    ~TempRoot()
-    {
+    ~TempRoot() {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
 };
 } // namespace
 
-std::string makeTempDir(const std::string &name)
-{
-    static TempRoot root;  // one root per test process, removed at exit
+std::string makeTempDir(const std::string &name) {
+    static TempRoot root; // one root per test process, removed at exit
     std::filesystem::path dir = root.path / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

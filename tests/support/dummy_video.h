@@ -10,7 +10,7 @@
 // screenHeight set) on a fresh scene and the virtual clock; shuts SDL down
 // after the test.
 class DummyVideoTest : public ::testing::Test {
-protected:
+  protected:
     void openScreen(int width, int height);
     void TearDown() override;
 };

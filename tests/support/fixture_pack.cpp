@@ -5,24 +5,21 @@
 
 namespace {
 
-Image opaqueBlock(int w, int h, uint8_t r, uint8_t g, uint8_t b)
-{
+Image opaqueBlock(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     // A see-through border of one pixel around an opaque body.
     Image image(w, h, 0, 0, 0, 0);
     image.fillRect(1, 1, w - 2, h - 2, r, g, b, 255);
     return image;
 }
 
-Image background(const FixturePack &pack)
-{
+Image background(const FixturePack &pack) {
     Image image(pack.width, pack.height);
     for (int y = 0; y < pack.height; ++y)
         image.fillRect(0, y, pack.width, 1, 10, 20, static_cast<uint8_t>(40 + y % 100));
     return image;
 }
 
-Image layer(const FixturePack &pack, int k)
-{
+Image layer(const FixturePack &pack, int k) {
     Image image(pack.width, pack.height, 0, 0, 0);
     image.fillRect(0, pack.height - pack.groundRows, pack.width, pack.groundRows, 200, 200, groundBlue(k));
     if (pack.editLayer)
@@ -32,8 +29,7 @@ Image layer(const FixturePack &pack, int k)
 
 } // namespace
 
-bool writeFixturePack(const std::string &folder, const FixturePack &pack)
-{
+bool writeFixturePack(const std::string &folder, const FixturePack &pack) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     bool ok = writeJpeg(folder + "BG.jpg", background(pack), 95);
@@ -45,7 +41,8 @@ bool writeFixturePack(const std::string &folder, const FixturePack &pack)
     const Image sleigh = opaqueBlock(pack.sleighWidth, pack.sleighHeight, 160, 30, 30);
     const Image reindeer = opaqueBlock(pack.reindeerWidth, pack.reindeerHeight, 120, 80, 40);
     ok = ok && writePng(folder + "SANTA_LEFT.png", sleigh) && writePng(folder + "SANTA_RIGHT.png", sleigh) &&
-         writePng(folder + "REINDEER_LEFT.png", reindeer) && writePng(folder + "REINDEER_RIGHT.png", reindeer);
+         writePng(folder + "REINDEER_LEFT.png", reindeer) &&
+         writePng(folder + "REINDEER_RIGHT.png", reindeer);
     ok = ok && writePng(folder + "STAR.png", opaqueBlock(pack.starSize, pack.starSize, 255, 255, 200));
     for (int k = 1; k <= 6; ++k) {
         char name[32];

@@ -8,7 +8,7 @@
 #include <string>
 
 struct FixturePack {
-    int width = 64;   // size of the background and of every collision layer
+    int width = 64; // size of the background and of every collision layer
     int height = 48;
     // Collision layer k (0..15): all black, but for a solid ground band of
     // colour (200, 200, 255 - k) in the bottom rows (groundRows of them,
@@ -26,4 +26,6 @@ struct FixturePack {
 bool writeFixturePack(const std::string &folder, const FixturePack &pack = FixturePack());
 
 // The colour of the fixture's ground band in layer k.
-inline uint8_t groundBlue(int layer) { return static_cast<uint8_t>(255 - layer); }
+inline uint8_t groundBlue(int layer) {
+    return static_cast<uint8_t>(255 - layer);
+}

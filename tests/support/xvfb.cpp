@@ -18,21 +18,18 @@
 
 extern char **environ;
 
-long long steadyMs()
-{
+long long steadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void sleepMs(int ms)
-{
+void sleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 namespace {
 
-std::vector<std::string> childEnvironment(const EnvChanges &changes)
-{
+std::vector<std::string> childEnvironment(const EnvChanges &changes) {
     std::vector<std::string> env;
     for (char **e = environ; *e != nullptr; ++e)
         env.emplace_back(*e);
@@ -47,8 +44,7 @@ std::vector<std::string> childEnvironment(const EnvChanges &changes)
     return env;
 }
 
-std::vector<char *> pointers(std::vector<std::string> &strings)
-{
+std::vector<char *> pointers(std::vector<std::string> &strings) {
     std::vector<char *> result;
     for (std::string &s : strings)
         result.push_back(s.data());
@@ -57,8 +53,7 @@ std::vector<char *> pointers(std::vector<std::string> &strings)
 }
 
 // In the child after fork: only async-signal-safe calls until exec.
-[[noreturn]] void execChild(const char *program, char **argv, char **envp, int outFd, int errFd)
-{
+[[noreturn]] void execChild(const char *program, char **argv, char **envp, int outFd, int errFd) {
     // Dies with the test, even when the test itself crashes.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     int devNull = open("/dev/null", O_RDWR);
@@ -70,8 +65,7 @@ std::vector<char *> pointers(std::vector<std::string> &strings)
 }
 
 pid_t spawn(const std::string &program, const std::vector<std::string> &args, const EnvChanges &env,
-            int outFd, int errFd)
-{
+            int outFd, int errFd) {
     std::vector<std::string> argStrings{program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<std::string> envStrings = childEnvironment(env);
@@ -83,16 +77,14 @@ pid_t spawn(const std::string &program, const std::vector<std::string> &args, co
     return pid;
 }
 
-void killAndReap(pid_t pid)
-{
+void killAndReap(pid_t pid) {
     kill(pid, SIGKILL);
     int ignored;
     waitpid(pid, &ignored, 0);
 }
 
 // The full path of a tool, looked up in PATH (execve does not search).
-std::string which(const std::string &name)
-{
+std::string which(const std::string &name) {
     const char *path = std::getenv("PATH");
     std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
     std::string dir;
@@ -105,8 +97,7 @@ std::string which(const std::string &name)
 } // namespace
 
 pid_t startProcess(const std::string &program, const std::vector<std::string> &args, const EnvChanges &env,
-                   const std::string &stderrPath)
-{
+                   const std::string &stderrPath) {
     int errFd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     pid_t pid = spawn(program, args, env, -1, errFd);
     if (errFd >= 0)
@@ -114,8 +105,7 @@ pid_t startProcess(const std::string &program, const std::vector<std::string> &a
     return pid;
 }
 
-bool waitProcess(pid_t pid, int timeoutMs, int *status)
-{
+bool waitProcess(pid_t pid, int timeoutMs, int *status) {
     long long deadline = steadyMs() + timeoutMs;
     for (;;) {
         int raw = 0;
@@ -131,8 +121,7 @@ bool waitProcess(pid_t pid, int timeoutMs, int *status)
 }
 
 bool runProgram(const std::string &program, const std::vector<std::string> &args, const EnvChanges &env,
-                int timeoutMs, int *status, std::string *stderrText)
-{
+                int timeoutMs, int *status, std::string *stderrText) {
     std::string errPath = makeTempDir("run-program") + "stderr";
     pid_t pid = startProcess(program, args, env, errPath);
     if (pid < 0)
@@ -144,23 +133,20 @@ bool runProgram(const std::string &program, const std::vector<std::string> &args
     return ended;
 }
 
-std::string readFile(const std::string &path)
-{
+std::string readFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::string installedCopy(const std::string &name)
-{
+std::string installedCopy(const std::string &name) {
     std::string dir = makeTempDir(name);
     std::filesystem::copy_file(WINTERVALE_BINARY, dir + "wintervale");
     return dir;
 }
 
-XvfbServer::XvfbServer(const std::string &screen)
-{
+XvfbServer::XvfbServer(const std::string &screen) {
     static int serial = 0;
     workDir = makeTempDir("xvfb-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     int fds[2];
@@ -192,8 +178,7 @@ XvfbServer::XvfbServer(const std::string &screen)
         displayName = ":" + number.substr(0, number.find('\n'));
 }
 
-XvfbServer::~XvfbServer()
-{
+XvfbServer::~XvfbServer() {
     for (const Child &child : children)
         if (child.running)
             killAndReap(child.pid);
@@ -206,8 +191,7 @@ XvfbServer::~XvfbServer()
 }
 
 pid_t XvfbServer::start(const std::string &program, const std::vector<std::string> &args,
-                        const EnvChanges &env)
-{
+                        const EnvChanges &env) {
     EnvChanges all{"DISPLAY=" + displayName, "SDL_VIDEODRIVER"};
     all.insert(all.end(), env.begin(), env.end());
     std::string errPath = workDir + "stderr-" + std::to_string(nextCapture++);
@@ -217,8 +201,7 @@ pid_t XvfbServer::start(const std::string &program, const std::vector<std::strin
     return pid;
 }
 
-bool XvfbServer::wait(pid_t pid, int timeoutMs, int *status)
-{
+bool XvfbServer::wait(pid_t pid, int timeoutMs, int *status) {
     if (!waitProcess(pid, timeoutMs, status))
         return false;
     for (Child &child : children)
@@ -227,16 +210,14 @@ bool XvfbServer::wait(pid_t pid, int timeoutMs, int *status)
     return true;
 }
 
-std::string XvfbServer::stderrOf(pid_t pid) const
-{
+std::string XvfbServer::stderrOf(pid_t pid) const {
     for (const Child &child : children)
         if (child.pid == pid)
             return readFile(child.stderrPath);
     return std::string();
 }
 
-std::string XvfbServer::tool(const std::vector<std::string> &command, int *status, int timeoutMs)
-{
+std::string XvfbServer::tool(const std::vector<std::string> &command, int *status, int timeoutMs) {
     std::string outPath = workDir + "tool-out";
     int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     std::vector<std::string> args(command.begin() + 1, command.end());
@@ -252,8 +233,7 @@ std::string XvfbServer::tool(const std::vector<std::string> &command, int *statu
     return readFile(outPath);
 }
 
-std::vector<unsigned long> XvfbServer::windowsNamed(const std::string &pattern, pid_t pid)
-{
+std::vector<unsigned long> XvfbServer::windowsNamed(const std::string &pattern, pid_t pid) {
     // Options go before the pattern, which ends xdotool's search command.
     std::vector<std::string> command{"xdotool", "search", "--all"};
     if (pid > 0)
@@ -267,8 +247,7 @@ std::vector<unsigned long> XvfbServer::windowsNamed(const std::string &pattern, 
     return ids;
 }
 
-bool XvfbServer::waitForWindow(pid_t pid, int timeoutMs, const std::string &pattern)
-{
+bool XvfbServer::waitForWindow(pid_t pid, int timeoutMs, const std::string &pattern) {
     long long deadline = steadyMs() + timeoutMs;
     do {
         if (!windowsNamed(pattern, pid).empty())
@@ -278,22 +257,19 @@ bool XvfbServer::waitForWindow(pid_t pid, int timeoutMs, const std::string &patt
     return false;
 }
 
-bool XvfbServer::key(const std::string &name)
-{
+bool XvfbServer::key(const std::string &name) {
     int status;
     tool({"xdotool", "key", name}, &status);
     return status == 0;
 }
 
-bool XvfbServer::moveMouse(int x, int y)
-{
+bool XvfbServer::moveMouse(int x, int y) {
     int status;
     tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, &status);
     return status == 0;
 }
 
-bool XvfbServer::screenshot(Screenshot *shot)
-{
+bool XvfbServer::screenshot(Screenshot *shot) {
     // The size first, then the raw bytes: both from one tool that knows the root.
     int status;
     std::string size = tool({"xdotool", "getdisplaygeometry"}, &status);

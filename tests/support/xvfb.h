@@ -42,8 +42,7 @@ struct Screenshot {
     int height = 0;
     std::vector<uint8_t> rgb;
     const uint8_t *at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-    bool isColour(int x, int y, int r, int g, int b) const
-    {
+    bool isColour(int x, int y, int r, int g, int b) const {
         const uint8_t *p = at(x, y);
         return p[0] == r && p[1] == g && p[2] == b;
     }
@@ -97,8 +96,7 @@ class XvfbServer {
 long long steadyMs();
 void sleepMs(int ms);
 
-template <typename Pred> bool XvfbServer::waitForScreen(int timeoutMs, Pred pred)
-{
+template <typename Pred> bool XvfbServer::waitForScreen(int timeoutMs, Pred pred) {
     long long deadline = steadyMs() + timeoutMs;
     do {
         Screenshot shot;

@@ -8,13 +8,11 @@
 #include <map>
 
 Image::Image(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-    : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4)
-{
+    : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4) {
     fillRect(0, 0, w, h, r, g, b, a);
 }
 
-void Image::set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
+void Image::set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     uint8_t *p = at(x, y);
     p[0] = r;
     p[1] = g;
@@ -22,8 +20,7 @@ void Image::set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     p[3] = a;
 }
 
-void Image::fillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-{
+void Image::fillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     for (int row = y < 0 ? 0 : y; row < y + h && row < height; ++row)
         for (int column = x < 0 ? 0 : x; column < x + w && column < width; ++column)
             set(column, row, r, g, b, a);
@@ -33,8 +30,7 @@ namespace {
 
 // Writes to a temporary name and renames on success, so a failed write
 // leaves no partial picture under the real name.
-template <typename Writer> bool writeAtomically(const std::string &path, Writer write)
-{
+template <typename Writer> bool writeAtomically(const std::string &path, Writer write) {
     std::string temporary = path + ".part";
     FILE *file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)
@@ -47,8 +43,7 @@ template <typename Writer> bool writeAtomically(const std::string &path, Writer 
     return false;
 }
 
-bool pngTo(FILE *file, const Image &image)
-{
+bool pngTo(FILE *file, const Image &image) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
@@ -59,7 +54,8 @@ bool pngTo(FILE *file, const Image &image)
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y)
         png_write_row(png, const_cast<png_bytep>(image.at(0, y)));
@@ -68,8 +64,7 @@ bool pngTo(FILE *file, const Image &image)
     return true;
 }
 
-bool jpegTo(FILE *file, const Image &image, int quality)
-{
+bool jpegTo(FILE *file, const Image &image, int quality) {
     jpeg_compress_struct jpeg;
     jpeg_error_mgr errors;
     jpeg.err = jpeg_std_error(&errors);
@@ -96,16 +91,16 @@ bool jpegTo(FILE *file, const Image &image, int quality)
     return true;
 }
 
-int gifWrite(GifFileType *gif, const GifByteType *data, int length)
-{
+int gifWrite(GifFileType *gif, const GifByteType *data, int length) {
     FILE *file = static_cast<FILE *>(gif->UserData);
     return static_cast<int>(std::fwrite(data, 1, static_cast<size_t>(length), file));
 }
 
-uint32_t rgbKey(const uint8_t *p) { return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]; }
+uint32_t rgbKey(const uint8_t *p) {
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
 
-bool gifTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palette)
-{
+bool gifTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palette) {
     int bits = 1;
     while ((1 << bits) < static_cast<int>(palette.size()))
         ++bits;
@@ -137,18 +132,15 @@ bool gifTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palett
 
 } // namespace
 
-bool writePng(const std::string &path, const Image &image)
-{
+bool writePng(const std::string &path, const Image &image) {
     return writeAtomically(path, [&](FILE *file) { return pngTo(file, image); });
 }
 
-bool writeJpeg(const std::string &path, const Image &image, int quality)
-{
+bool writeJpeg(const std::string &path, const Image &image, int quality) {
     return writeAtomically(path, [&](FILE *file) { return jpegTo(file, image, quality); });
 }
 
-bool writeGif(const std::string &path, const Image &image)
-{
+bool writeGif(const std::string &path, const Image &image) {
     // Palette indexes in order of colour value, so the bytes never depend on
     // the order in which colours first appear.
     std::map<uint32_t, int> palette;

@@ -9,20 +9,20 @@
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // 4 bytes a pixel, r g b a, rows top to bottom
+    std::vector<uint8_t> rgba; // 4 bytes a pixel, r g b a, rows top to bottom
 
     Image() = default;
     Image(int w, int h, uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 255);
     uint8_t *at(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
     const uint8_t *at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
     void set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);
-    void fillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255);  // clipped
+    void fillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255); // clipped
 };
 
 // Each returns false, leaving no partial file behind, when the file cannot be
 // written. Output is deterministic: the same image gives the same bytes.
-bool writePng(const std::string &path, const Image &image);              // 8-bit RGBA
-bool writeJpeg(const std::string &path, const Image &image, int quality = 92);  // alpha dropped
+bool writePng(const std::string &path, const Image &image);                    // 8-bit RGBA
+bool writeJpeg(const std::string &path, const Image &image, int quality = 92); // alpha dropped
 // Every colour kept exactly (alpha ignored); false when the image holds more
 // than 256 distinct colours.
 bool writeGif(const std::string &path, const Image &image);
