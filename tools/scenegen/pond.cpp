@@ -93,7 +93,8 @@ void paintSheen(Canvas &canvas, const Pond &pond, double depth) {
     setColour(cr, Colour{190, 204, 236}, 0.18);
     for (int i = 0; i < 5; ++i) {
         double sx = pond.left + width * rangeRandom(random, 0.1, 0.8);
-        double sy = pond.level + depth * rangeRandom(random, 0.2, 0.7), run = width * rangeRandom(random, 0.08, 0.2);
+        double sy = pond.level + depth * rangeRandom(random, 0.2, 0.7),
+               run = width * rangeRandom(random, 0.08, 0.2);
         cairo_move_to(cr, sx, sy);
         cairo_line_to(cr, sx + run, sy + depth * rangeRandom(random, -0.15, 0.15));
     }
