@@ -8,6 +8,7 @@
 #include "shell/assets.h"
 #include "tests/loaded_picture.h"
 #include "tests/support/dummy_video.h"
+#include "toolkit/surface.h"
 
 #include <sys/wait.h>
 
@@ -228,21 +229,57 @@ TEST_P(ScenePack, FreeSkyIsDarkInThePicture) {
     EXPECT_GE(double(dark) / sky, 0.97);
 }
 
-// Panes are the lit windows of the picture.
-TEST_P(ScenePack, PanesLieOnLitWindows) {
+// Glass of two kinds: window panes under a roof or lintel (the first pixel
+// above the glass that is not glass is solid) glow with lamplight; ice under
+// open sky (the first such pixel is free) is cold, and darker than the snow
+// of its depth though the moon shines on it.
+TEST_P(ScenePack, GlassIsLitWindowsOrColdIce) {
     const Pack &p = pack();
-    long panes = 0, warm = 0;
+    long panes = 0, warm = 0, ice = 0;
+    double iceSum[3] = {}, snowSum = 0;
     for (int k = 0; k < kLayers; ++k)
         for (int y = 0; y < p.background.height; ++y)
             for (int x = 0; x < p.background.width; ++x) {
                 if (p.layers[k].rgbAt(x, y) != kMagenta || p.coveredFrom(k, x, y))
                     continue;
+                int above = y;
+                while (above > 0 && p.layers[k].rgbAt(x, above - 1) == kMagenta)
+                    --above;
                 const uint8_t *c = p.background.at(x, y);
-                ++panes;
-                warm += c[0] > c[2] + 40;
+                if (above > 0 && p.solid(k, x, above - 1)) {
+                    ++panes;
+                    warm += c[0] > c[2] + 40;
+                    continue;
+                }
+                ++ice;
+                for (int i = 0; i < 3; ++i)
+                    iceSum[i] += c[i];
+                // The layer's snow colour: that of its ground at the bottom edge.
+                uint32_t snow = p.layers[k].rgbAt(x, p.background.height - 1);
+                snowSum += (snow >> 16) + ((snow >> 8) & 255) + (snow & 255);
             }
     ASSERT_GT(panes, 0);
     EXPECT_GE(double(warm) / panes, 0.8) << warm << " of " << panes;
+    ASSERT_GT(ice, 0);
+    EXPECT_GE(iceSum[2], iceSum[0] + 10.0 * ice) << "ice is not cold";
+    EXPECT_LE(iceSum[0] + iceSum[1] + iceSum[2], 0.6 * snowSum) << "ice is as light as snow";
+}
+
+// Flakes only leave frost on glass they land on: glass whose top row lies
+// under open sky (free in its layer and in every nearer one), flat enough
+// that a flake landing there cannot slide off to either side.
+TEST_P(ScenePack, SomeGlassCatchesSnowUnderOpenSky) {
+    const Pack &p = pack();
+    auto openGlass = [&p](int k, int x, int y) {
+        return p.layers[k].rgbAt(x, y) == kMagenta && !p.coveredFrom(k, x, y) && !p.solid(k, x, y - 1) &&
+               !p.coveredFrom(k, x, y - 1);
+    };
+    long resting = 0;
+    for (int k = 0; k < kLayers; ++k)
+        for (int y = 1; y < p.background.height; ++y)
+            for (int x = 1; x + 1 < p.background.width; ++x)
+                resting += openGlass(k, x, y) && p.solid(k, x - 1, y) && p.solid(k, x + 1, y);
+    EXPECT_GE(resting, p.background.width / 40);
 }
 
 TEST_P(ScenePack, ReinPointsFallOnTheTeam) {
@@ -383,4 +420,86 @@ TEST_F(ScenePackInProgram, SnowPilesUpAtEveryDepth) {
         stepSnowfall();
     for (int k = 0; k < kLayers; ++k)
         EXPECT_GT(solidCount(k), before[k] + 10) << "layer " << k;
+}
+
+namespace {
+
+bool isMagenta(int k, int x, int y) {
+    SDL_Surface *layer = scene.collisionLayers[k];
+    return getPixel(layer, x, y) == SDL_MapRGB(layer->format, 255, 0, 255);
+}
+
+bool nearerSet(int k, int x, int y) {
+    for (int n = k + 1; n < kLayers; ++n) {
+        SDL_Surface *layer = scene.collisionLayers[n];
+        if (getPixel(layer, x, y) != SDL_MapRGB(layer->format, 0, 0, 0))
+            return true;
+    }
+    return false;
+}
+
+int brightness(int x, int y) {
+    Uint8 r, g, b;
+    SDL_GetRGB(getPixel(scene.background, x, y), scene.background->format, &r, &g, &b);
+    return r + g + b;
+}
+
+} // namespace
+
+// Flakes landing on glass under open sky leave frost: over some minutes the
+// glass grows upward and its pixels in the background turn lighter.
+TEST_F(ScenePackInProgram, FrostGathersOnGlassUnderOpenSky) {
+    openScreen(480, 270);
+    scene.dataFolder = smallPack();
+    ASSERT_TRUE(loadAssets());
+    seedRandom(7);
+    ASSERT_EQ(setUpFlakes(), 1);
+    const int w = scene.screenWidth, h = scene.screenHeight;
+    // Glass of a layer that lies under open sky somewhere: its top row is
+    // free above, in that layer and in every nearer one.
+    int k = 0;
+    auto openGlassIn = [&](int layer) {
+        for (int y = 1; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (isMagenta(layer, x, y) && !nearerSet(layer, x, y) && !nearerSet(layer, x, y - 1) &&
+                    getPixel(scene.collisionLayers[layer], x, y - 1) ==
+                        SDL_MapRGB(scene.collisionLayers[layer]->format, 0, 0, 0))
+                    return true;
+        return false;
+    };
+    while (k < kLayers && !openGlassIn(k))
+        ++k;
+    ASSERT_LT(k, kLayers);
+    // Frost grows the glass upward; nearer snow piling in front does not
+    // change it in its own layer.
+    auto glassOf = [&](std::vector<bool> &glass) {
+        long count = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (isMagenta(k, x, y)) {
+                    glass[size_t(y) * w + x] = true;
+                    ++count;
+                }
+        return count;
+    };
+    std::vector<bool> glass(size_t(w) * h, false);
+    long glassBefore = glassOf(glass);
+    std::vector<int> before(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            before[size_t(y) * w + x] = brightness(x, y);
+
+    for (int frame = 0; frame < 2400; ++frame) // 80 s at 30 frames a second
+        stepSnowfall();
+
+    long glassAfter = glassOf(glass);
+    EXPECT_GT(glassAfter, glassBefore);
+    // Lighter glass still in sight: nearer snow burying the pond paints the
+    // background too, but then covers it.
+    long frosted = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            frosted += glass[size_t(y) * w + x] && !nearerSet(k, x, y) &&
+                       brightness(x, y) >= before[size_t(y) * w + x] + 8;
+    EXPECT_GE(frosted, 3);
 }

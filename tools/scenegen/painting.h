@@ -32,5 +32,18 @@ void paintVillage(Canvas &canvas, const Terrain &terrain, int depth, double left
 void paintFence(Canvas &canvas, const Terrain &terrain, int depth, double fromX, double toX,
                 double postHeight);
 
+// A frozen pond: ice from column `left` to `right` on the ground of `depth`,
+// its straight top edge on row `level`.
+struct Pond {
+    int depth = 0;
+    int left = 0, right = 0;
+    int level = 0;
+};
+// Levels the ground of `depth` under a pond from fromX to toX (px) and says
+// where the pond lies; call before that ground is painted.
+Pond levelPond(Terrain &terrain, int depth, double fromX, double toX);
+// The ice (glass in the mask) and the snow banks at its ends.
+void paintPond(Canvas &canvas, const Pond &pond);
+
 // The whole scene, farthest depth first.
 void paintScene(Canvas &canvas);

@@ -26,6 +26,7 @@ void paintPines(Canvas &canvas, const Terrain &terrain, int depth, std::initiali
 void paintScene(Canvas &canvas) {
     const double w = canvas.width, h = canvas.height;
     Terrain terrain = makeTerrain(canvas);
+    Pond pond = levelPond(terrain, 11, w * 0.512, w * 0.575); // 11: beside the cabin
     paintSky(canvas);
     paintRidge(canvas, terrain, 0); // the far range under the moon
     paintRidge(canvas, terrain, 1); // a nearer, lower range
@@ -49,7 +50,8 @@ void paintScene(Canvas &canvas) {
     paintPines(canvas, terrain, 9, {{0.03, 0.13}, {0.24, 0.11}, {0.95, 0.12}}, 0x9009ull);
     paintGround(canvas, terrain, 10); // 10: the long fence across the field
     paintFence(canvas, terrain, 10, w * 0.16, w * 0.52, h * 0.032);
-    paintGround(canvas, terrain, 11); // 11: the cabin
+    paintGround(canvas, terrain, 11); // 11: the cabin and the frozen pond beside it
+    paintPond(canvas, pond);
     paintCabin(canvas, terrain, 11, w * 0.665, h * 0.075);
     paintGround(canvas, terrain, 12); // 12: pines beside the cabin
     paintPines(canvas, terrain, 12, {{0.81, 0.22}, {0.855, 0.17}, {0.49, 0.15}}, 0xC00Cull);
