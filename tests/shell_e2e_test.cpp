@@ -3,6 +3,7 @@
 #include "tests/support/broken_files.h"
 #include "tests/support/dummy_video.h"
 #include "tests/support/fixture_pack.h"
+#include "tests/shell_screen.h"
 #include "tests/support/xvfb.h"
 
 #include <X11/Xlib.h>
@@ -232,21 +233,9 @@ TEST(ShellEndToEnd, AMissingFlakePictureEndsWith253) {
 
 namespace {
 
-// A loading-screen cell read from a screenshot: '#' a filled bar cell, '_'
-// an empty one (its bottom row only), ' ' nothing, '?' anything else.
+// A loading-screen cell read from a screenshot.
 char shotCell(const Screenshot &shot, int x, int y) {
-    int grey = 0, bottom = 0;
-    for (int dy = 0; dy < 8; ++dy)
-        for (int dx = 0; dx < 8; ++dx)
-            if (shot.isColour(x + dx, y + dy, 64, 64, 64)) {
-                ++grey;
-                bottom += dy == 7;
-            }
-    if (grey == 64)
-        return '#';
-    if (grey == 0)
-        return ' ';
-    return grey == 8 && bottom == 8 ? '_' : '?';
+    return classifyCell(x, y, [&](int px, int py) { return shot.isColour(px, py, 64, 64, 64); });
 }
 
 std::string shotCells(const Screenshot &shot, int x, int y, int count) {

@@ -17,13 +17,14 @@ inline bool isLineGrey(int x, int y) {
     return r == kLineGrey && g == kLineGrey && b == kLineGrey;
 }
 
-// One 8x8 character cell at (x, y): '#' all grey (a filled bar cell), '_'
-// grey only in its bottom row (an empty one), ' ' no grey, '?' anything else.
-inline char cellAt(int x, int y) {
+// One 8x8 character cell at (x, y), given whether a pixel is line grey:
+// '#' all grey (a filled bar cell), '_' grey only in its bottom row (an empty
+// one), ' ' no grey, '?' anything else.
+template <typename IsGrey> char classifyCell(int x, int y, IsGrey isGrey) {
     int grey = 0, bottom = 0;
     for (int dy = 0; dy < 8; ++dy)
         for (int dx = 0; dx < 8; ++dx)
-            if (x + dx < scene.screen->w && y + dy < scene.screen->h && isLineGrey(x + dx, y + dy)) {
+            if (isGrey(x + dx, y + dy)) {
                 ++grey;
                 bottom += dy == 7;
             }
@@ -32,6 +33,13 @@ inline char cellAt(int x, int y) {
     if (grey == 0)
         return ' ';
     return grey == bottom && grey == 8 ? '_' : '?';
+}
+
+// A cell of the dummy screen; pixels past its edges count as not grey.
+inline char cellAt(int x, int y) {
+    return classifyCell(x, y, [](int px, int py) {
+        return px < scene.screen->w && py < scene.screen->h && isLineGrey(px, py);
+    });
 }
 
 // The cells of a row from column x, as characters.
