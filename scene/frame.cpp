@@ -30,7 +30,7 @@ void unlockSurfaces() {
 void renderFrame() {
     lockSurfaces();
     // The background carries the settled snow; it covers last frame whole.
-    blitAt(scene.background, 0, 0, scene.screen, nullptr);
+    copyWhole(scene.background, scene.screen);
     stepStar();
     stepSleigh();
     stepSnowfall();

@@ -224,3 +224,42 @@ TEST_F(SurfaceTest, LoadingAMissingOrDamagedPictureGivesNull) {
     EXPECT_EQ(loadImage((dir + "absent.png").c_str(), true), nullptr);
     EXPECT_EQ(loadImage(dir.c_str(), false), nullptr); // a folder
 }
+
+// copyWhole must leave exactly what a blit leaves, on its fast path (same
+// layout, nothing to key or blend) and where it hands over to SDL.
+TEST_F(SurfaceTest, CopyingAWholeSurfaceGivesWhatABlitGives) {
+    struct Case {
+        const char *what;
+        uint32_t amask; // of the source; the destination has none
+        bool colourKey; // on the source
+        int sourceWidth;
+    } cases[] = {
+        {"same layout", 0, false, 37},
+        {"source with alpha", 0xFF000000, false, 37},
+        {"colour-keyed source", 0, true, 37},
+        {"narrower source", 0, false, 20},
+    };
+    for (const Case &c : cases) {
+        SDL_Surface *src = SDL_CreateRGBSurface(SDL_SWSURFACE | (c.amask ? SDL_SRCALPHA : 0), c.sourceWidth,
+                                                23, 32, 0xFF0000, 0xFF00, 0xFF, c.amask);
+        for (int y = 0; y < src->h; ++y)
+            for (int x = 0; x < src->w; ++x)
+                putPixel(src, x, y, (x * 2654435761u) ^ (y * 40503u));
+        if (c.colourKey)
+            SDL_SetColorKey(src, SDL_SRCCOLORKEY, getPixel(src, 3, 4));
+        SDL_Surface *copied = makeSurface(37, 23);
+        SDL_Surface *blitted = makeSurface(37, 23);
+        SDL_FillRect(copied, nullptr, 0x123456);
+        SDL_FillRect(blitted, nullptr, 0x123456);
+        EXPECT_EQ(copyWhole(src, copied), 0) << c.what;
+        blitAt(src, 0, 0, blitted, nullptr);
+        int differences = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x)
+                differences += getPixel(copied, x, y) != getPixel(blitted, x, y);
+        EXPECT_EQ(differences, 0) << c.what;
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(copied);
+        SDL_FreeSurface(blitted);
+    }
+}

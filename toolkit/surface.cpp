@@ -7,6 +7,8 @@
 #include <SDL/SDL_gfxPrimitives.h>
 #include <SDL/SDL_image.h>
 
+#include <cstring>
+
 SDL_Surface *loadImage(const char *path, bool withAlpha) {
     // libpng prints its own complaint about a damaged picture; the program's
     // only message is the one for a display that cannot be opened, and a bad
@@ -40,6 +42,24 @@ int blitAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect) 
 int blitRGBAAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect) {
     SDL_Rect rect = placeAt(src, x, y);
     return SDL_gfxBlitRGBA(src, srcRect, dst, &rect);
+}
+
+namespace {
+bool sameLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
+    return a->BitsPerPixel == b->BitsPerPixel && a->BytesPerPixel == b->BytesPerPixel &&
+           a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask &&
+           a->palette == nullptr && b->palette == nullptr;
+}
+} // namespace
+
+int copyWhole(SDL_Surface *src, SDL_Surface *dst) {
+    if (src->w != dst->w || src->h != dst->h || !sameLayout(src->format, dst->format) ||
+        (src->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != 0 || needsLock(src) || needsLock(dst))
+        return blitAt(src, 0, 0, dst, nullptr);
+    const size_t rowBytes = static_cast<size_t>(src->w) * src->format->BytesPerPixel;
+    for (int y = 0; y < src->h; ++y)
+        std::memcpy(pixelAddress(dst, 0, y), pixelAddress(src, 0, y), rowBytes);
+    return 0;
 }
 
 int flipScreen() {

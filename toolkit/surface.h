@@ -24,6 +24,12 @@ int blitAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect);
 // Both surfaces must be 32-bit with an alpha channel.
 int blitRGBAAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRect);
 
+// blitAt(src, 0, 0, dst, nullptr), row by row with plain memory copies when
+// that is certain to give the same pixels: equal sizes and formats, no
+// colour key or alpha on src, no lock needed. SDL's own copy of a whole
+// screen bypasses the cache, so the pixels drawn over it next would miss.
+int copyWhole(SDL_Surface *src, SDL_Surface *dst);
+
 int flipScreen(); // SDL_Flip of scene.screen
 
 // SDL asks for a lock when the surface has an offset or is a hardware,
