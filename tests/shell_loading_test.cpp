@@ -193,11 +193,11 @@ TEST(ExecutableDirectory, IsTheDirectoryOfThisProgram) {
     EXPECT_TRUE(std::filesystem::exists(dir + "shell_test"));
 }
 
-TEST_F(LoadingTest, AGifCutShortLoadsWhatItHolds) {
-    // SDL_image decodes a GIF as far as its data goes and returns the
-    // picture; the rest stays black, which a collision layer reads as empty.
+TEST_F(LoadingTest, AGifCutShortFailsWhereItStands) {
+    // SDL_image alone would decode it as far as its data goes, leaving the
+    // rest of the layer black: open to the snow.
     ASSERT_TRUE(truncateFile(folder + "COL07.gif", 0.5));
-    EXPECT_TRUE(loadAssets());
-    ASSERT_NE(scene.collisionLayers[6], nullptr);
-    EXPECT_EQ(scene.collisionLayers[6]->w, kWidth);
+    EXPECT_FALSE(loadAssets());
+    EXPECT_NE(scene.collisionLayers[5], nullptr);
+    EXPECT_EQ(scene.collisionLayers[6], nullptr);
 }

@@ -7,9 +7,35 @@
 #include <SDL/SDL_gfxPrimitives.h>
 #include <SDL/SDL_image.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+
+namespace {
+// SDL_image decodes a GIF as far as its data goes and returns the picture,
+// the missing rows left black; for a collision layer that would silently
+// open the ground to the snow. A whole GIF ends with its trailer byte.
+bool isCutShortGif(const char *path) {
+    // Only a regular file can be looked at twice; anything else is left to
+    // SDL_image alone.
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    FILE *file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    char magic[6] = {};
+    bool gif = std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
+               (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0);
+    bool whole = gif && std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) == 0x3B;
+    std::fclose(file);
+    return gif && !whole;
+}
+} // namespace
 
 SDL_Surface *loadImage(const char *path, bool withAlpha) {
+    if (isCutShortGif(path))
+        return nullptr;
     // libpng prints its own complaint about a damaged picture; the program's
     // only message is the one for a display that cannot be opened, and a bad
     // picture is told by the null result alone.

@@ -139,6 +139,7 @@ std::vector<PackBreakage> failingPackBreakages() {
         {"BG.jpg claims 16000 x 65000", claimed("BG.jpg", 16000, 65000), bg, 85, 0},
         {"COL01.gif missing", removeFile("COL01.gif"), layers, 100, 0},
         {"COL03.gif claims 16000 x 65000", claimed("COL03.gif", 16000, 65000), layers, 100, 6},
+        {"COL05.gif cut just before its end", truncated("COL05.gif", 0.999), layers, 100, 20},
         {"COL07.gif missing", removeFile("COL07.gif"), layers, 100, 33},
         {"COL16.gif empty", emptyFile("COL16.gif"), layers, 100, 93},
         {"SANTA_LEFT.png missing", removeFile("SANTA_LEFT.png"), sleigh, 115, 0},
