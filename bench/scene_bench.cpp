@@ -110,23 +110,18 @@ double bareBlitSeconds() {
     return perBlit[batches / 2];
 }
 
-void reportRatio(benchmark::State &state, Clock::time_point start, double blit) {
-    double perIteration = std::chrono::duration<double>(Clock::now() - start).count() / state.iterations();
-    state.counters["blits"] = perIteration / blit;
-    state.counters["blit_ms"] = blit * 1000;
-}
-
 // Times `work` and, right after it in every iteration, one bare blit of the
-// background, so both see the same load of a shared machine: "blits" is the
-// work's time over the blit's. The extra blit only touches the screen, which
-// every frame covers anew.
+// background onto a spare screen-sized surface, so both see the same load of
+// a shared machine: "blits" is the work's time over the blit's. The spare
+// destination keeps the yardstick from touching the screen the work draws on.
 template <typename Work> void measureAgainstBlit(benchmark::State &state, Work work) {
+    SDL_Surface *spare = SDL_ConvertSurface(scene.screen, scene.screen->format, SDL_SWSURFACE);
     double workSeconds = 0, blitSeconds = 0;
     for (auto _ : state) {
         auto a = Clock::now();
         work();
         auto b = Clock::now();
-        blitAt(scene.background, 0, 0, scene.screen, nullptr);
+        blitAt(scene.background, 0, 0, spare, nullptr);
         auto c = Clock::now();
         workSeconds += std::chrono::duration<double>(b - a).count();
         blitSeconds += std::chrono::duration<double>(c - b).count();
@@ -134,6 +129,7 @@ template <typename Work> void measureAgainstBlit(benchmark::State &state, Work w
     state.counters["blits"] = workSeconds / blitSeconds;
     state.counters["blit_ms"] = blitSeconds / state.iterations() * 1000;
     state.counters["work_ms"] = workSeconds / state.iterations() * 1000;
+    SDL_FreeSurface(spare);
 }
 
 // Snow settles for many frames; the blit is left out to get there sooner.
@@ -147,17 +143,35 @@ void settle(int frames) {
     }
 }
 
-// setUpFlakes whole: loading the flake pictures, placement, speeds and
-// pictures, the sort.
+// setUpFlakes stage by stage (loading the six pictures, placement, speeds
+// and pictures, the sort), each as a multiple of a bare blit.
 void BM_SetUpFlakes(benchmark::State &state) {
     if (!openScene(state, kPackWidth, kPackHeight, false))
         return;
     const double blit = bareBlitSeconds();
+    double load = 0, place = 0, size = 0, sort = 0;
     uint32_t seed = 1;
-    auto start = Clock::now();
+    auto since = [](Clock::time_point &mark) {
+        auto now = Clock::now();
+        double seconds = std::chrono::duration<double>(now - mark).count();
+        mark = now;
+        return seconds;
+    };
     for (auto _ : state) {
         seedRandom(seed++);
-        benchmark::DoNotOptimize(setUpFlakes());
+        auto mark = Clock::now();
+        if (!loadFlakeImages()) {
+            state.SkipWithError("cannot load the flake pictures");
+            break;
+        }
+        load += since(mark);
+        placeFlakes();
+        place += since(mark);
+        benchmark::DoNotOptimize(sizeFlakes());
+        freeFlakeImages();
+        size += since(mark);
+        sortFlakes();
+        sort += since(mark);
         state.PauseTiming();
         for (Flake &flake : scene.flakes) {
             if (flake.image != nullptr)
@@ -166,7 +180,13 @@ void BM_SetUpFlakes(benchmark::State &state) {
         }
         state.ResumeTiming();
     }
-    reportRatio(state, start, blit);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["blits"] = (load + place + size + sort) / runs / blit;
+    state.counters["load_blits"] = load / runs / blit;
+    state.counters["place_blits"] = place / runs / blit;
+    state.counters["size_blits"] = size / runs / blit;
+    state.counters["sort_blits"] = sort / runs / blit;
+    state.counters["blit_ms"] = blit * 1000;
     freeScene();
 }
 
@@ -179,7 +199,7 @@ void BM_FrameFixedCost(benchmark::State &state) {
         lockIfNeeded(scene.background);
         for (SDL_Surface *layer : scene.collisionLayers)
             lockIfNeeded(layer);
-        blitAt(scene.background, 0, 0, scene.screen, nullptr);
+        copyWhole(scene.background, scene.screen);
         for (SDL_Surface *layer : scene.collisionLayers)
             unlockIfNeeded(layer);
         unlockIfNeeded(scene.background);

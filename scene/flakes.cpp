@@ -22,6 +22,8 @@ constexpr int kFlakeAlphaShift = -32; // flakes are a little see-through
 // flakes read as 99 percent, as the loading screen has always shown.
 constexpr double kPercentPerFlake = 0.01235177865612648;
 
+} // namespace
+
 bool loadFlakeImages() {
     showProgress("Loading flake images", kFlakeImagesY, 0);
     for (int k = 1; k <= kFlakeImageCount; ++k) {
@@ -36,6 +38,8 @@ bool loadFlakeImages() {
     }
     return true;
 }
+
+namespace {
 
 // Draws x then y until the point is free on the flake's layer (layers 0..15).
 void placeFlake(Flake &flake, const ProbeColours &colours, bool &layerFull) {
@@ -53,6 +57,8 @@ void placeFlake(Flake &flake, const ProbeColours &colours, bool &layerFull) {
         }
     }
 }
+
+} // namespace
 
 void placeFlakes() {
     showProgress("Initializing flakes", kInitializingY, 0);
@@ -126,8 +132,6 @@ void sortFlakes() {
     }
     showProgress("Sorting flakes", kSortingY, 100);
 }
-
-} // namespace
 
 int setUpFlakes() {
     if (!loadFlakeImages())

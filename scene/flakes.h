@@ -12,5 +12,13 @@ constexpr int kPlacementTries = 100000;
 // Draws the last three lines of the loading screen.
 int setUpFlakes();
 
+// The stages of setUpFlakes, in its order, each with its loading-screen
+// lines; apart only so that their costs can be measured one by one.
+bool loadFlakeImages(); // the six pictures, alpha lowered; false when one fails
+void placeFlakes();     // layer and a free point for every flake (two draws a try)
+bool sizeFlakes();      // speed, shrink and own picture (two draws each); false when a shrink fails
+void freeFlakeImages(); // the six pictures are no longer needed
+void sortFlakes();      // exchange passes by speed; positions stay in their slots
+
 // windDirection = +1 or -1 with even chances (one random draw).
 void pickWindDirection();
