@@ -195,15 +195,9 @@ void BM_FrameFixedCost(benchmark::State &state) {
     if (!openScene(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true))
         return;
     measureAgainstBlit(state, [] {
-        lockIfNeeded(scene.screen);
-        lockIfNeeded(scene.background);
-        for (SDL_Surface *layer : scene.collisionLayers)
-            lockIfNeeded(layer);
+        lockFrameSurfaces();
         copyWhole(scene.background, scene.screen);
-        for (SDL_Surface *layer : scene.collisionLayers)
-            unlockIfNeeded(layer);
-        unlockIfNeeded(scene.background);
-        unlockIfNeeded(scene.screen);
+        unlockFrameSurfaces();
     });
     freeScene();
 }

@@ -7,9 +7,7 @@
 #include "scene/star.h"
 #include "toolkit/surface.h"
 
-namespace {
-
-void lockSurfaces() {
+void lockFrameSurfaces() {
     lockIfNeeded(scene.screen);
     lockIfNeeded(scene.background);
     for (SDL_Surface *layer : scene.collisionLayers)
@@ -18,23 +16,21 @@ void lockSurfaces() {
 
 // Not the reverse of the locking: the layers go in the same order, the
 // screen last.
-void unlockSurfaces() {
+void unlockFrameSurfaces() {
     for (SDL_Surface *layer : scene.collisionLayers)
         unlockIfNeeded(layer);
     unlockIfNeeded(scene.background);
     unlockIfNeeded(scene.screen);
 }
 
-} // namespace
-
 void renderFrame() {
-    lockSurfaces();
+    lockFrameSurfaces();
     // The background carries the settled snow; it covers last frame whole.
     copyWhole(scene.background, scene.screen);
     stepStar();
     stepSleigh();
     stepSnowfall();
-    unlockSurfaces();
+    unlockFrameSurfaces();
     paceFrame();
     flipScreen();
 }
