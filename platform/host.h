@@ -13,6 +13,19 @@ std::string hostExecutablePath();
 // X display reachable, or no such window, the result is false.
 bool raiseWindowTitled(const char *title);
 
+// The window a screensaver host hands its saver, from XSCREENSAVER_WINDOW
+// (xscreensaver and the hosts that follow its convention: one window per
+// monitor, and the small preview pane of the settings dialog). The id is hex
+// with 0x, or decimal. kNoHostWindow when the variable is unset or empty,
+// kBadHostWindow when it holds anything but an id.
+constexpr unsigned long kNoHostWindow = 0;
+constexpr unsigned long kBadHostWindow = ~0UL;
+unsigned long hostWindowFromEnvironment();
+
+// Width and height of an existing X window; false with no display or no such
+// window.
+bool xWindowSize(unsigned long window, int *width, int *height);
+
 // Unless the user chose a video driver, SDL is held to X11: Debian's SDL 1.2
 // otherwise falls back to text-mode drivers that take over the terminal.
 void chooseVideoDriver();

@@ -46,6 +46,7 @@ struct Scene {
     int screenWidth;          // px, width of the open video mode
     int screenHeight;         // px, height of the open video mode
     SDL_Surface *windowIcon;  // window icon, colour-keyed; null when missing
+    unsigned long hostWindow; // X window a screensaver host gave us to draw in; 0: our own
     std::string basePath;     // directory of the executable, with trailing '/'
     std::string dataFolder;   // folder of the pictures, trailing '/'; basePath + "Wintervale/"
                               // unless a tool chose another before loading

@@ -119,8 +119,11 @@ bool loadAssets() {
     scene.basePath = executableDirectory();
     if (scene.dataFolder.empty())
         scene.dataFolder = scene.basePath + kDataFolder;
-    setCaptionAndIcon(kWindowTitle, dataPath("Snowcrest.png").c_str(), kIconKeyRed, kIconKeyGreen,
-                      kIconKeyBlue);
+    // A host's window keeps its own name: with our title on it, a run of our
+    // own started later would take the host's window for a running instance.
+    if (scene.hostWindow == 0)
+        setCaptionAndIcon(kWindowTitle, dataPath("Snowcrest.png").c_str(), kIconKeyRed, kIconKeyGreen,
+                          kIconKeyBlue);
     SDL_ShowCursor(0);
     showCredits();
     if (!loadBackground() || !loadCollisionLayers() || !loadSleighPictures() || !loadStar())

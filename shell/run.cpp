@@ -18,12 +18,38 @@
 namespace {
 // One mode for the whole run; no hardware surface is asked for.
 constexpr uint32_t kVideoFlags = SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_ANYFORMAT;
+// In a host's window the window's own size is the screen.
+constexpr uint32_t kHostedVideoFlags = SDL_DOUBLEBUF | SDL_ANYFORMAT;
+
+bool hostedRun() {
+    return hostWindowFromEnvironment() != kNoHostWindow;
+}
+
+// SDL draws into an existing X window when SDL_WINDOWID names it (decimal).
+// Failures leave their reason in SDL's error text, as SDL's own do.
+bool openHostWindow() {
+    unsigned long window = hostWindowFromEnvironment();
+    if (window == kBadHostWindow) {
+        SDL_SetError("XSCREENSAVER_WINDOW holds no window id: %s", std::getenv("XSCREENSAVER_WINDOW"));
+        return false;
+    }
+    int width = 0, height = 0;
+    if (!xWindowSize(window, &width, &height)) {
+        SDL_SetError("XSCREENSAVER_WINDOW names no window on the display: 0x%lx", window);
+        return false;
+    }
+    setenv("SDL_WINDOWID", std::to_string(window).c_str(), 1);
+    scene.hostWindow = window;
+    return openVideo(width, height, 0, kHostedVideoFlags);
+}
 } // namespace
 
 int runScreensaver(int argc, char **argv) {
     if (!wantsFullScreenRun(argc, argv))
         return kRunEnded;
-    if (activateRunningInstance())
+    // A host starts a saver for each of its windows (one per monitor), so
+    // another instance is no reason to stop there.
+    if (!hostedRun() && activateRunningInstance())
         return kRunOtherInstance;
     if (!startUp())
         return kRunStartUpFailed;
@@ -61,7 +87,8 @@ bool openDisplay() {
     chooseVideoDriver();
     // Before SDL starts, or SDL turns the signals into quit requests we ignore.
     installStopSignals();
-    if (!openVideo(0, 0, 0, kVideoFlags)) {
+    bool opened = hostedRun() ? openHostWindow() : openVideo(0, 0, 0, kVideoFlags);
+    if (!opened) {
         std::fprintf(stderr, "Unable to initialize SDL: %s\n", SDL_GetError());
         return false;
     }

@@ -8,7 +8,7 @@ packages=(
   libsdl1.2-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libx11-dev
   libcairo2-dev libjpeg-dev libgif-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils imagemagick xscreensaver
 )
 
 missing=()

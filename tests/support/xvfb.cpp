@@ -83,7 +83,8 @@ void killAndReap(pid_t pid) {
     waitpid(pid, &ignored, 0);
 }
 
-// The full path of a tool, looked up in PATH (execve does not search).
+} // namespace
+
 std::string which(const std::string &name) {
     const char *path = std::getenv("PATH");
     std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
@@ -93,8 +94,6 @@ std::string which(const std::string &name) {
             return dir + "/" + name;
     return "/usr/bin/" + name;
 }
-
-} // namespace
 
 pid_t startProcess(const std::string &program, const std::vector<std::string> &args, const EnvChanges &env,
                    const std::string &stderrPath) {
@@ -146,7 +145,7 @@ std::string installedCopy(const std::string &name) {
     return dir;
 }
 
-XvfbServer::XvfbServer(const std::string &screen) {
+XvfbServer::XvfbServer(const std::string &screen, const std::vector<std::string> &extraArgs) {
     static int serial = 0;
     workDir = makeTempDir("xvfb-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     int fds[2];
@@ -158,6 +157,7 @@ XvfbServer::XvfbServer(const std::string &screen) {
     std::vector<std::string> args{
         "-displayfd", std::to_string(writeEnd), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
         "-nocursor"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     serverPid = spawn(which("Xvfb"), args, {}, -1, -1);
     close(writeEnd);
     close(fds[1]);

@@ -14,6 +14,9 @@
 // Environment changes for a child: "NAME=value" sets, a bare "NAME" removes.
 using EnvChanges = std::vector<std::string>;
 
+// The full path of a tool, looked up in PATH (execve does not search).
+std::string which(const std::string &name);
+
 // Starts `program` with `args`; its standard error goes to `stderrPath`
 // (standard input and output to /dev/null). The child's environment is ours
 // with the changes applied. -1 when it cannot be started.
@@ -50,8 +53,9 @@ struct Screenshot {
 
 class XvfbServer {
   public:
-    // screen: WIDTHxHEIGHTxDEPTH. Check ready() before use.
-    explicit XvfbServer(const std::string &screen = "320x240x24");
+    // screen: WIDTHxHEIGHTxDEPTH; extraArgs go to Xvfb as they are (-ac lets
+    // clients of other users connect). Check ready() before use.
+    explicit XvfbServer(const std::string &screen = "320x240x24", const std::vector<std::string> &extraArgs = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer &) = delete;
     XvfbServer &operator=(const XvfbServer &) = delete;

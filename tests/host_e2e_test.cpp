@@ -1,0 +1,312 @@
+// The screensaver in a window a host gives it, as xscreensaver runs it: the
+// window's id comes in XSCREENSAVER_WINDOW, no input arrives, and SIGTERM
+// ends the run. Run for real in Xvfb, once under Debian's xscreensaver daemon.
+#include "tests/support/fixture_pack.h"
+#include "tests/support/xvfb.h"
+
+// gtest before Xlib, whose None macro breaks gtest's headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartMs = 30000; // generous: the machine may be busy
+constexpr int kEndMs = 15000;
+
+struct Rect {
+    int x, y, width, height;
+};
+
+// The real binary beside a small fixture pack, in a folder every user can
+// read (the daemon test runs it as another user); its path.
+std::string installWithPack(const std::string &name) {
+    std::string dir = installedCopy(name);
+    EXPECT_TRUE(writeFixturePack(dir + "Wintervale/"));
+    namespace fs = std::filesystem;
+    for (fs::path p = dir; p.has_relative_path() && p != fs::temp_directory_path(); p = p.parent_path())
+        fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+    for (const auto &entry : fs::recursive_directory_iterator(dir))
+        fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    return dir + "wintervale";
+}
+
+std::string hexId(unsigned long window) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", window);
+    return text;
+}
+
+// Plain black windows, as xscreensaver makes them for its savers.
+struct HostWindows {
+    Display *display = nullptr;
+
+    explicit HostWindows(const std::string &displayName) : display(XOpenDisplay(displayName.c_str())) {}
+    ~HostWindows() {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    Window add(const Rect &r, const char *name) {
+        XSetWindowAttributes attributes = {};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+        Window window = XCreateWindow(display, DefaultRootWindow(display), r.x, r.y,
+                                      static_cast<unsigned>(r.width), static_cast<unsigned>(r.height), 0,
+                                      CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel, &attributes);
+        XStoreName(display, window, name);
+        XMapRaised(display, window);
+        XSync(display, False);
+        return window;
+    }
+    std::string name(Window window) {
+        char *text = nullptr;
+        std::string result;
+        if (XFetchName(display, window, &text) && text != nullptr) {
+            result = text;
+            XFree(text);
+        }
+        return result;
+    }
+};
+
+bool isBlack(const Screenshot &shot, int x, int y) {
+    const uint8_t *p = shot.at(x, y);
+    return p[0] + p[1] + p[2] < 30;
+}
+
+// Most of the rectangle shows the scene rather than the host's black, and
+// its far corner is covered: the scene has the window's size.
+bool showsSceneIn(const Screenshot &shot, const Rect &r) {
+    int lit = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            lit += !isBlack(shot, x, y);
+    return lit > r.width * r.height / 2 && !isBlack(shot, r.x + r.width - 1, r.y + r.height - 1);
+}
+
+int differingPixels(const Screenshot &a, const Screenshot &b, const Rect &r) {
+    int count = 0;
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+            count += std::memcmp(a.at(x, y), b.at(x, y), 3) != 0;
+    return count;
+}
+
+} // namespace
+
+TEST(HostedRun, EachHostWindowGetsASceneOfItsOwnSizeAndSigtermEndsIt) {
+    XvfbServer x("640x400x24");
+    ASSERT_TRUE(x.ready());
+    HostWindows host(x.display());
+    ASSERT_NE(host.display, nullptr);
+    // A monitor's window, and a settings dialog's small preview pane.
+    const Rect monitor{0, 0, 400, 300}, pane{440, 20, 160, 120};
+    Window monitorWindow = host.add(monitor, "XScreenSaver");
+    Window paneWindow = host.add(pane, "preview");
+    std::string binary = installWithPack("hosted");
+
+    // xscreensaver writes the id in hex; other hosts have used decimal.
+    pid_t first = x.start(binary, {"/S"}, {"XSCREENSAVER_WINDOW=" + hexId(monitorWindow)});
+    pid_t second = x.start(binary, {"/S"}, {"XSCREENSAVER_WINDOW=" + std::to_string(paneWindow)});
+    ASSERT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
+        return showsSceneIn(shot, monitor) && showsSceneIn(shot, pane);
+    }));
+    int status = -1;
+    EXPECT_FALSE(x.wait(first, 500, &status)) << "ended by itself with " << status;
+    EXPECT_FALSE(x.wait(second, 500, &status)) << "ended by itself with " << status;
+
+    Screenshot before, after;
+    ASSERT_TRUE(x.screenshot(&before));
+    sleepMs(300);
+    ASSERT_TRUE(x.screenshot(&after));
+    EXPECT_GT(differingPixels(before, after, monitor), 0) << "the snow does not move";
+    EXPECT_GT(differingPixels(before, after, pane), 0) << "the snow does not move in the pane";
+    // Nothing drawn outside the host's windows, no window of our own, and
+    // the host's windows keep their names.
+    for (auto [px, py] : {std::pair{639, 399}, std::pair{420, 200}, std::pair{620, 10}})
+        EXPECT_TRUE(isBlack(after, px, py)) << px << "," << py;
+    EXPECT_TRUE(x.windowsNamed("^Wintervale").empty());
+    EXPECT_EQ(host.name(monitorWindow), "XScreenSaver");
+    EXPECT_EQ(host.name(paneWindow), "preview");
+
+    for (pid_t saver : {first, second}) {
+        kill(saver, SIGTERM);
+        ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(x.stderrOf(saver), "");
+    }
+}
+
+TEST(HostedRun, AHostWindowValueThatNamesNoWindowEndsStartUpWith254) {
+    XvfbServer x;
+    ASSERT_TRUE(x.ready());
+    std::string binary = installWithPack("bad-host-window");
+    const std::string noSuchWindow = "0x7ffff00";
+    for (const std::string value : {"garbage", "0x", "-5", "12abc", " 42", "99999999999999999999999",
+                                    noSuchWindow.c_str()}) {
+        SCOPED_TRACE(value);
+        pid_t saver = x.start(binary, {"/S"}, {"XSCREENSAVER_WINDOW=" + value});
+        int status = -1;
+        ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+        EXPECT_EQ(status, 254);
+        std::string text = x.stderrOf(saver);
+        EXPECT_EQ(text.rfind("Unable to initialize SDL: XSCREENSAVER_WINDOW ", 0), 0u) << text;
+        EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+    }
+    EXPECT_TRUE(x.windowsNamed("^Wintervale").empty());
+}
+
+TEST(HostedRun, WithoutTheRunSwitchAHostedStartShowsNothing) {
+    XvfbServer x;
+    ASSERT_TRUE(x.ready());
+    HostWindows host(x.display());
+    Window window = host.add({0, 0, 100, 100}, "XScreenSaver");
+    std::string binary = installWithPack("hosted-no-switch");
+    for (const char *argument : {"/c", "/p 1234", "/S/C"}) {
+        pid_t saver = x.start(binary, {argument}, {"XSCREENSAVER_WINDOW=" + hexId(window)});
+        int status = -1;
+        ASSERT_TRUE(x.wait(saver, kEndMs, &status)) << argument;
+        EXPECT_EQ(status, 0) << argument;
+    }
+}
+
+// ---- Under Debian's xscreensaver daemon ----
+
+namespace {
+
+constexpr const char *kDaemonUser = "wintervale-e2e";
+
+// Processes whose command line starts with `binary`.
+std::vector<pid_t> processesOf(const std::string &binary) {
+    std::vector<pid_t> found;
+    DIR *proc = opendir("/proc");
+    if (proc == nullptr)
+        return found;
+    while (dirent *entry = readdir(proc)) {
+        pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        std::string command = readFile("/proc/" + std::to_string(pid) + "/cmdline");
+        if (command.compare(0, binary.size() + 1, binary + '\0') == 0 &&
+            readFile("/proc/" + std::to_string(pid) + "/stat").find(") Z") == std::string::npos)
+            found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+std::string environmentOf(pid_t pid, const std::string &name) {
+    std::string all = readFile("/proc/" + std::to_string(pid) + "/environ");
+    std::string key = name + "=";
+    for (size_t at = 0; at < all.size(); at = all.find('\0', at) + 1) {
+        if (all.compare(at, key.size(), key) == 0)
+            return all.substr(at + key.size(), all.find('\0', at) - at - key.size());
+        if (all.find('\0', at) == std::string::npos)
+            break;
+    }
+    return "";
+}
+
+// xscreensaver refuses to start savers as root, so a root test runs the
+// daemon as an ordinary user made for it; anyone else runs it as themselves.
+bool daemonUserReady(std::string *reason) {
+    if (geteuid() != 0)
+        return true;
+    if (getpwnam(kDaemonUser) == nullptr &&
+        std::system((std::string("useradd --no-create-home --shell /usr/sbin/nologin ") + kDaemonUser +
+                     " >/dev/null 2>&1")
+                        .c_str()) != 0) {
+        *reason = "cannot make the user " + std::string(kDaemonUser);
+        return false;
+    }
+    return true;
+}
+
+// `command` as the daemon's user, with its own home and the test's display.
+std::vector<std::string> asDaemonUser(const std::string &home, const std::string &display,
+                                      std::vector<std::string> command) {
+    std::vector<std::string> full;
+    if (geteuid() == 0)
+        full = {"runuser", "-u", kDaemonUser, "--"};
+    full.insert(full.end(), {"env", "HOME=" + home, "DISPLAY=" + display});
+    full.insert(full.end(), command.begin(), command.end());
+    return full;
+}
+
+} // namespace
+
+TEST(XscreensaverHost, ActivationRunsTheSaverInItsWindowAndDeactivationEndsIt) {
+    std::string reason;
+    if (access("/usr/bin/xscreensaver", X_OK) != 0)
+        GTEST_SKIP() << "xscreensaver is not installed";
+    if (!daemonUserReady(&reason))
+        GTEST_SKIP() << reason;
+    // -ac: the daemon may be another user than the server's.
+    XvfbServer x("480x320x24", {"-ac"});
+    ASSERT_TRUE(x.ready());
+    std::string binary = installWithPack("xscreensaver-host");
+    std::string home = std::filesystem::path(binary).parent_path().string() + "/home/";
+    std::filesystem::create_directory(home);
+    {
+        std::ofstream settings(home + ".xscreensaver");
+        settings << "mode: one\nselected: 0\nlock: False\nsplash: False\ntimeout: 0:30:00\n"
+                 << "programs: \"Wintervale\" " << binary << " /S \\n\n";
+    }
+    if (geteuid() == 0) {
+        ASSERT_EQ(std::system(("chown -R " + std::string(kDaemonUser) + " " + home).c_str()), 0);
+    }
+
+    const std::vector<std::string> daemon = asDaemonUser(home, x.display(), {"xscreensaver", "-no-splash"});
+    pid_t xscreensaver = x.start(which(daemon[0]), {daemon.begin() + 1, daemon.end()});
+    ASSERT_GT(xscreensaver, 0);
+    // The daemon answers commands once it has started.
+    long long deadline = steadyMs() + kStartMs;
+    int status = -1;
+    do {
+        x.tool(asDaemonUser(home, x.display(), {"xscreensaver-command", "-activate"}), &status);
+        if (status == 0)
+            break;
+        sleepMs(200);
+    } while (steadyMs() < deadline);
+    ASSERT_EQ(status, 0) << "xscreensaver-command -activate";
+
+    std::vector<pid_t> savers;
+    deadline = steadyMs() + kStartMs;
+    while ((savers = processesOf(binary)).empty() && steadyMs() < deadline)
+        sleepMs(100);
+    ASSERT_EQ(savers.size(), 1u);
+    EXPECT_EQ(environmentOf(savers[0], "XSCREENSAVER_WINDOW").rfind("0x", 0), 0u);
+    const Rect whole{0, 0, 480, 320};
+    ASSERT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &shot) { return showsSceneIn(shot, whole); }));
+    Screenshot before, after;
+    ASSERT_TRUE(x.screenshot(&before));
+    sleepMs(300);
+    ASSERT_TRUE(x.screenshot(&after));
+    EXPECT_GT(differingPixels(before, after, whole), 0) << "the snow does not move";
+
+    x.tool(asDaemonUser(home, x.display(), {"xscreensaver-command", "-deactivate"}), &status);
+    ASSERT_EQ(status, 0) << "xscreensaver-command -deactivate";
+    long long stopped = steadyMs();
+    while (!processesOf(binary).empty() && steadyMs() < stopped + 1000)
+        sleepMs(20);
+    RecordProperty("gone_after_ms", static_cast<int>(steadyMs() - stopped));
+    EXPECT_TRUE(processesOf(binary).empty()) << "still running a second after deactivation";
+    EXPECT_TRUE(x.windowsNamed("^Wintervale").empty());
+
+    x.tool(asDaemonUser(home, x.display(), {"xscreensaver-command", "-exit"}), &status);
+    x.wait(xscreensaver, kEndMs, &status);
+    std::string log = x.stderrOf(xscreensaver);
+    EXPECT_EQ(log.find("wintervale"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unable"), std::string::npos) << log;
+}
