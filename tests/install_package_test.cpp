@@ -19,6 +19,8 @@ namespace {
 
 const std::string kBuildDir = WINTERVALE_BUILD_DIR;
 constexpr int kAptMs = 600000; // apt may have to fetch the runtime libraries
+// Waits for dpkg's lock instead of failing at once when another apt runs.
+const std::string kAptGet = "DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q ";
 
 std::string run(const std::string &command, int *status, int timeoutMs = 120000) {
     return shellOutput(command, status, timeoutMs);
@@ -74,7 +76,7 @@ struct PurgeOnExit {
     ~PurgeOnExit() {
         int status = -1;
         if (armed)
-            run("DEBIAN_FRONTEND=noninteractive apt-get purge -y -q wintervale", &status, kAptMs);
+            run(kAptGet + "purge wintervale", &status, kAptMs);
     }
 };
 
@@ -120,9 +122,7 @@ TEST(DebianPackage, InstallsWithAptRunsAsAHackAndPurgesWithoutATrace) {
 
     PurgeOnExit purge;
     purge.armed = true;
-    output = run("DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends " +
-                     shellQuoted(deb),
-                 &status, kAptMs);
+    output = run(kAptGet + "install --no-install-recommends " + shellQuoted(deb), &status, kAptMs);
     ASSERT_EQ(status, 0) << output;
     ASSERT_EQ(packageState(), "install ok installed");
     std::vector<std::string> listed = lines(run("dpkg -L wintervale", &status));
@@ -134,7 +134,7 @@ TEST(DebianPackage, InstallsWithAptRunsAsAHackAndPurgesWithoutATrace) {
 
     ASSERT_NO_FATAL_FAILURE(expectSceneUntilSigterm("/usr/libexec/xscreensaver/wintervale", {"/S"}));
 
-    output = run("DEBIAN_FRONTEND=noninteractive apt-get purge -y -q wintervale", &status, kAptMs);
+    output = run(kAptGet + "purge wintervale", &status, kAptMs);
     purge.armed = false;
     ASSERT_EQ(status, 0) << output;
     EXPECT_FALSE(packagePresent()) << packageState();
