@@ -36,15 +36,16 @@ install(FILES ${packaging_src}/wintervale.xml DESTINATION share/xscreensaver/con
 
 # The .desktop entry names the installed hack by its full path, so it is
 # configured when installing: `cmake --install --prefix` and the package
-# (prefix /usr) then each get their own paths. One file per prefix, so
-# installs to different prefixes running at once do not share it.
+# (prefix /usr) then each get their own paths. A scratch folder per prefix,
+# so installs to different prefixes running at once do not share a file.
 install(CODE "
   set(WINTERVALE_HACK \"\${CMAKE_INSTALL_PREFIX}/${wintervale_hackdir}/wintervale\")
   string(MD5 prefix_key \"\${CMAKE_INSTALL_PREFIX}\")
-  set(desktop_file \"${packaging_bin}/\${prefix_key}/wintervale.desktop\")
-  configure_file(\"${packaging_src}/wintervale.desktop.in\" \"\${desktop_file}\" @ONLY)
+  set(scratch \"${packaging_bin}/desktop-\${prefix_key}\")
+  configure_file(\"${packaging_src}/wintervale.desktop.in\" \"\${scratch}/wintervale.desktop\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications/screensavers\" TYPE FILE
-       FILES \"\${desktop_file}\")
+       FILES \"\${scratch}/wintervale.desktop\")
+  file(REMOVE_RECURSE \"\${scratch}\")
 ")
 
 # Man pages and the changelog go in compressed, as Debian wants them;
