@@ -4,8 +4,9 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench install package clean
 
 all: build
 
@@ -26,6 +27,14 @@ test: build
 
 bench: build
 	./$(BUILD_DIR)/wintervale-bench
+
+# DESTDIR, when given, stages the install under it (cmake reads it from the environment).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, into $(BUILD_DIR)/: wintervale_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,87 @@
+# Install rules and the Debian package.
+#
+# Layout under the prefix (default /usr/local; /usr in the package):
+#   lib/wintervale/wintervale             the program
+#   lib/wintervale/Wintervale/            its pictures: the program reads them beside itself
+#   libexec/xscreensaver/wintervale       relative symlink to the program: xscreensaver's hack dir
+#   share/xscreensaver/config/wintervale.xml            xscreensaver's settings entry
+#   share/applications/screensavers/wintervale.desktop  MATE's screensaver list
+#   share/man/man6/wintervale.6.gz
+#   share/doc/wintervale/{copyright,changelog.gz}
+#
+# The program finds its pictures through /proc/self/exe, which resolves the
+# symlink, so the hack dir holds only the link and the pictures stay with the
+# real executable.
+include(GNUInstallDirs)
+
+set(WINTERVALE_VERSION 0.1.0 CACHE STRING "Version of the installed program and the package")
+set(WINTERVALE_MAINTAINER "Wintervale maintainers <maintainers@wintervale.example.org>"
+    CACHE STRING "Maintainer line of the Debian package")
+
+set(wintervale_home lib/wintervale)
+set(wintervale_hackdir libexec/xscreensaver)
+set(packaging_src ${CMAKE_CURRENT_LIST_DIR})
+set(packaging_bin ${CMAKE_BINARY_DIR}/packaging)
+
+install(TARGETS wintervale RUNTIME DESTINATION ${wintervale_home})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/Wintervale/ DESTINATION ${wintervale_home}/Wintervale
+        FILES_MATCHING PATTERN "*.png" PATTERN "*.gif" PATTERN "*.jpg")
+
+# The link is made in the build tree and installed as a link.
+file(MAKE_DIRECTORY ${packaging_bin})
+file(CREATE_LINK ../../${wintervale_home}/wintervale ${packaging_bin}/wintervale SYMBOLIC)
+install(FILES ${packaging_bin}/wintervale DESTINATION ${wintervale_hackdir})
+
+install(FILES ${packaging_src}/wintervale.xml DESTINATION share/xscreensaver/config)
+
+# The .desktop entry names the installed hack by its full path, so it is
+# configured when installing: `cmake --install --prefix` and the package
+# (prefix /usr) then each get their own paths. A scratch folder per prefix,
+# so installs to different prefixes running at once do not share a file.
+install(CODE "
+  set(WINTERVALE_HACK \"\${CMAKE_INSTALL_PREFIX}/${wintervale_hackdir}/wintervale\")
+  string(MD5 prefix_key \"\${CMAKE_INSTALL_PREFIX}\")
+  set(scratch \"${packaging_bin}/desktop-\${prefix_key}\")
+  configure_file(\"${packaging_src}/wintervale.desktop.in\" \"\${scratch}/wintervale.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications/screensavers\" TYPE FILE
+       FILES \"\${scratch}/wintervale.desktop\")
+  file(REMOVE_RECURSE \"\${scratch}\")
+")
+
+# Man pages and the changelog go in compressed, as Debian wants them;
+# -n keeps the name and time out, so the bytes depend only on the source.
+function(wintervale_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" gzip ${source} ${output}
+    DEPENDS ${source}
+    VERBATIM)
+endfunction()
+wintervale_gzip(${packaging_src}/wintervale.6 ${packaging_bin}/wintervale.6.gz)
+wintervale_gzip(${packaging_src}/changelog ${packaging_bin}/changelog.gz)
+add_custom_target(wintervale_docs ALL DEPENDS ${packaging_bin}/wintervale.6.gz ${packaging_bin}/changelog.gz)
+
+install(FILES ${packaging_bin}/wintervale.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${packaging_src}/copyright ${packaging_bin}/changelog.gz DESTINATION share/doc/wintervale)
+
+# The Debian package: `make package`, or `cpack -G DEB` in the build dir.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME wintervale)
+set(CPACK_PACKAGE_VERSION ${WINTERVALE_VERSION})
+set(CPACK_PACKAGE_CONTACT ${WINTERVALE_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver | mate-screensaver")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "snow falling and piling up on a winter picture (screensaver)")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Wintervale is a full-screen screensaver: about eight thousand snowflakes fall
+at 26 depths in a slowly turning wind over a moonlit winter valley. The flakes
+of the farther depths land on the roofs, branches, ridges and ground of the
+picture, slide off edges and pile up, so the snow grows for as long as it runs.
+Now and then a sleigh with three reindeer crosses the sky.
+.
+It runs on its own (wintervale /S) or as an xscreensaver hack, and it can
+show a scene of your own: see wintervale(6).")
+include(CPack)

@@ -1,0 +1,151 @@
+// The Debian package as a user gets it: built with cpack, installed with apt,
+// run from xscreensaver's hack dir, and purged without leaving anything behind.
+// It changes the machine, so it runs only as root, and never over an install
+// that was there before.
+#include "tests/install_support.h"
+#include "tests/support/dummy_video.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBuildDir = WINTERVALE_BUILD_DIR;
+constexpr int kAptMs = 600000; // apt may have to fetch the runtime libraries
+// Waits for dpkg's lock instead of failing at once when another apt runs.
+const std::string kAptGet = "DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q ";
+
+std::string run(const std::string &command, int *status, int timeoutMs = 120000) {
+    return shellOutput(command, status, timeoutMs);
+}
+
+std::string firstLine(const std::string &text) {
+    return text.substr(0, text.find('\n'));
+}
+
+std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> result;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            result.push_back(line);
+    return result;
+}
+
+// dpkg's state of the package: empty when dpkg does not know it.
+std::string packageState() {
+    int status = -1;
+    std::string state = run("dpkg-query -W -f='${Status}' wintervale 2>/dev/null", &status);
+    return status == 0 ? state : std::string();
+}
+
+bool packagePresent() {
+    std::string state = packageState();
+    return !state.empty() && state.find("not-installed") == std::string::npos;
+}
+
+bool lexists(const std::string &path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Paths in the package's data, as absolute paths ("/usr/lib/wintervale/…").
+std::vector<std::string> packagePaths(const std::string &deb, int *status) {
+    std::vector<std::string> paths;
+    for (std::string entry : lines(run("dpkg-deb --fsys-tarfile " + shellQuoted(deb) + " | tar -t", status))) {
+        if (entry.rfind("./", 0) == 0)
+            entry.erase(0, 1);
+        while (entry.size() > 1 && entry.back() == '/')
+            entry.pop_back();
+        if (entry != "/" && entry != ".")
+            paths.push_back(entry);
+    }
+    return paths;
+}
+
+// Purges the package when the test ends, whatever failed on the way.
+struct PurgeOnExit {
+    bool armed = false;
+    ~PurgeOnExit() {
+        int status = -1;
+        if (armed)
+            run(kAptGet + "purge wintervale", &status, kAptMs);
+    }
+};
+
+} // namespace
+
+TEST(DebianPackage, InstallsWithAptRunsAsAHackAndPurgesWithoutATrace) {
+    int status = -1;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "installing a package needs root";
+    run("command -v apt-get && command -v dpkg-deb && command -v cpack", &status);
+    if (status != 0)
+        GTEST_SKIP() << "apt-get, dpkg-deb or cpack is missing: not a Debian machine";
+    if (packagePresent())
+        GTEST_SKIP() << "wintervale is installed here already (" << packageState() << "); left alone";
+
+    std::string out = makeTempDir("package");
+    std::string output = run("cpack -G DEB -B " + shellQuoted(out) + " --config " +
+                                 shellQuoted(kBuildDir + "/CPackConfig.cmake"),
+                             &status, kAptMs);
+    ASSERT_EQ(status, 0) << output;
+    std::vector<std::string> debs;
+    for (const auto &entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".deb")
+            debs.push_back(entry.path().string());
+    ASSERT_EQ(debs.size(), 1u) << output;
+    const std::string deb = debs[0];
+
+    std::string version = firstLine(run("dpkg-deb -f " + shellQuoted(deb) + " Version", &status));
+    std::string arch = firstLine(run("dpkg --print-architecture", &status));
+    EXPECT_EQ(fs::path(deb).filename().string(), "wintervale_" + version + "_" + arch + ".deb");
+    RecordProperty("package_bytes", static_cast<int>(fs::file_size(deb)));
+    // dpkg-shlibdeps found the libraries the program links.
+    std::string depends = run("dpkg-deb -f " + shellQuoted(deb) + " Depends", &status);
+    for (const char *library : {"libsdl1.2debian", "libsdl-image1.2", "libsdl-gfx1.2", "libx11-6", "libc6"})
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
+
+    std::vector<std::string> paths = packagePaths(deb, &status);
+    ASSERT_EQ(status, 0);
+    std::set<std::string> existedBefore;
+    for (const std::string &path : paths)
+        if (lexists(path))
+            existedBefore.insert(path);
+
+    PurgeOnExit purge;
+    purge.armed = true;
+    output = run(kAptGet + "install --no-install-recommends " + shellQuoted(deb), &status, kAptMs);
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_EQ(packageState(), "install ok installed");
+    std::vector<std::string> listed = lines(run("dpkg -L wintervale", &status));
+    ASSERT_EQ(status, 0);
+    std::set<std::string> listedSet(listed.begin(), listed.end());
+    for (const std::string &path : paths)
+        EXPECT_TRUE(listedSet.count(path)) << path << " is in the package but not listed by dpkg";
+    EXPECT_EQ(firstLine(run("man -w 6 wintervale", &status)), "/usr/share/man/man6/wintervale.6.gz");
+
+    ASSERT_NO_FATAL_FAILURE(expectSceneUntilSigterm("/usr/libexec/xscreensaver/wintervale", {"/S"}));
+
+    output = run(kAptGet + "purge wintervale", &status, kAptMs);
+    purge.armed = false;
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_FALSE(packagePresent()) << packageState();
+    // What the package made is gone; the directories it shares with the
+    // system (/usr, /usr/share/man/man6, …) are still there.
+    for (const std::string &path : listed) {
+        if (path == "/.")
+            continue;
+        if (existedBefore.count(path))
+            EXPECT_TRUE(lexists(path)) << path << " existed before the install and is gone";
+        else
+            EXPECT_FALSE(lexists(path)) << path << " is left behind";
+    }
+}
