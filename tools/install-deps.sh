@@ -9,6 +9,7 @@ packages=(
   libcairo2-dev libjpeg-dev libgif-dev libpng-dev zlib1g-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
+  valgrind
 )
 
 missing=()
