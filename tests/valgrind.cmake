@@ -15,8 +15,8 @@ if(VALGRIND AND TARGET wintervale-render AND TARGET scene_pack)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/valgrind-${name})
     file(MAKE_DIRECTORY ${out})
     add_test(NAME valgrind_render_${name}
-             COMMAND ${valgrind_command} $<TARGET_FILE:wintervale-render> --data ${CMAKE_BINARY_DIR}/Wintervale
-                     --size 201x201 --frames 30 --dump --out ${out} ${arguments})
+             COMMAND ${valgrind_command} $<TARGET_FILE:wintervale-render>
+                     --data ${CMAKE_BINARY_DIR}/Wintervale --size 201x201 --frames 30 --dump --out ${out} ${arguments})
     set_tests_properties(valgrind_render_${name} PROPERTIES LABELS valgrind TIMEOUT 600)
   endforeach()
 elseif(NOT VALGRIND)

@@ -42,8 +42,10 @@ for size in $sizes; do
   awk -v size="$size" -v status="$status" -v report="$report" -v seconds="$seconds" '
     { for (i = 1; i < NF; ++i) if ($i == "VmRSS") kb[NR] = $(i + 1) }
     END {
-      printf "== %s: status %d, sanitizer report: %s, VmRSS after set-up %d kB, at the first checkpoint %d kB, at the end %d kB (%+d kB since the first checkpoint), %d s\n",
-        size, status, report, kb[1], kb[2], kb[NR], kb[NR] - kb[2], seconds
+      printf "== %s: status %d, sanitizer report: %s, %d s\n", size, status, report, seconds
+      printf "== %s: VmRSS after set-up %d kB, at the first checkpoint %d kB, at the end %d kB", \
+        size, kb[1], kb[2], kb[NR]
+      printf " (%+d kB since the first checkpoint)\n", kb[NR] - kb[2]
     }' "$out/memory"
   [[ $status -eq 0 && $report == no ]] || failed=1
   rm -rf "$out"
