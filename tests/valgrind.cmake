@@ -17,7 +17,7 @@ if(VALGRIND AND TARGET wintervale-render AND TARGET scene_pack)
     add_test(NAME valgrind_render_${name}
              COMMAND ${valgrind_command} $<TARGET_FILE:wintervale-render>
                      --data ${CMAKE_BINARY_DIR}/Wintervale --size 201x201 --frames 30 --dump --out ${out} ${arguments})
-    set_tests_properties(valgrind_render_${name} PROPERTIES LABELS valgrind TIMEOUT 600)
+    set_tests_properties(valgrind_render_${name} PROPERTIES LABELS valgrind TIMEOUT 600 COST 8)
   endforeach()
 elseif(NOT VALGRIND)
   message(STATUS "valgrind not found: the memcheck runs are left out (tools/install-deps.sh installs it)")

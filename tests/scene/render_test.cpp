@@ -270,6 +270,30 @@ TEST(RenderProgramTest, RunsOnThroughTheTickWrap) {
     EXPECT_NE(sceneValue(sceneTsv, "sleighDirection"), "0");
 }
 
+// --memory: one line after set-up and one with every frame picture, on stdout.
+TEST(RenderProgramTest, MemoryLinesComeAfterSetUpAndWithEveryPicture) {
+    std::string pack = writePack("memory");
+    std::string out = makeTempDir("memoryout");
+    ASSERT_EQ(render("--data " + pack + " --size 96x64 --frames 5 --every 2 --memory --out " + out + " >" +
+                     out + "stdout.txt")
+                  .status,
+              0);
+    std::istringstream lines(readFile(out + "stdout.txt"));
+    std::vector<int> frames;
+    std::string word, unit;
+    int frame = 0;
+    long kb = 0;
+    while (lines >> word >> frame) {
+        frames.push_back(frame);
+        EXPECT_EQ(word, "frame");
+        ASSERT_TRUE(lines >> word >> kb >> unit);
+        EXPECT_EQ(word, "VmRSS");
+        EXPECT_GT(kb, 1000) << "frame " << frame;
+        EXPECT_EQ(unit, "kB");
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 2, 4, 5}));
+}
+
 // Any change in what a run produces shows up here as a diff to confirm.
 TEST(RenderProgramTest, FixedRunMatchesTheCheckedInDigest) {
     std::string pack = writePack("digest");

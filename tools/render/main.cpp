@@ -1,7 +1,7 @@
 // wintervale-render: the screensaver's own start-up and frame loop without a
-// display (SDL's dummy driver), on a virtual clock that starts at --ticks and moves
-// only by the waits the frames ask for. The same arguments always give the
-// same pictures and dumps, as fast as the machine can go.
+// display (SDL's dummy driver), on a virtual clock that starts at --ticks (0)
+// and moves only by the waits the frames ask for. The same arguments always
+// give the same pictures and dumps, as fast as the machine can go.
 //
 //   wintervale-render [--data DIR] [--size WxH] [--depth N] [--seed N] [--ticks N]
 //                     [--frames N] [--every K] [--out DIR] [--dump] [--memory]
