@@ -1,12 +1,13 @@
 # Thin front end over CMake. `make run` and `make test` do all the set-up a
 # fresh Debian 12 machine needs: missing packages are installed first.
 BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
 BUILD_TYPE ?= Release
 WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench install package clean
+.PHONY: all deps configure build run test bench install package clean sanitize soak
 
 all: build
 
@@ -14,7 +15,8 @@ deps:
 	@bash tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DWINTERVALE_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DWINTERVALE_WERROR=$(WERROR) \
+	  -DWINTERVALE_SANITIZED_RENDER=$(abspath $(ASAN_DIR))/wintervale-render
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -22,8 +24,19 @@ build: configure
 run: build
 	./$(BUILD_DIR)/wintervale /S
 
-test: build
+# Only the renderer, with AddressSanitizer and UBSan: the tests run it long.
+sanitize: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DWINTERVALE_WERROR=$(WERROR) \
+	  -DWINTERVALE_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target wintervale-render
+
+test: build sanitize
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Hours of sanitized snow at 1920x1080 and 3840x2160, with the resident memory
+# along the way; see tools/checks/soak.sh.
+soak: build sanitize
+	bash tools/checks/soak.sh $(ASAN_DIR)/wintervale-render $(BUILD_DIR)/Wintervale
 
 bench: build
 	./$(BUILD_DIR)/wintervale-bench
@@ -37,4 +50,4 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -37,10 +37,15 @@ void renderFrame() {
 
 void paceFrame() {
     uint32_t now = readTicks();
-    if (scene.nextFrameTime > now) {
+    if (ticksAfter(scene.nextFrameTime, now)) {
         now = readTicks();
-        if (scene.nextFrameTime > now)
-            delayTicks(scene.nextFrameTime - now);
+        // A deadline is never set further ahead than one interval; one that
+        // reads further (the first frame's 0 once the count is past 2^31)
+        // waits no longer than that.
+        if (ticksAfter(scene.nextFrameTime, now)) {
+            const uint32_t longest = kFrameIntervalMs, wait = scene.nextFrameTime - now;
+            delayTicks(wait < longest ? wait : longest);
+        }
     }
     scene.nextFrameTime = readTicks() + kFrameIntervalMs;
 }

@@ -9,6 +9,7 @@ void unlockFrameSurfaces();
 // Needs a finished start-up and flake field.
 void renderFrame();
 
-// Waits until nextFrameTime (a sleep, never a busy loop), then sets the next
-// deadline kFrameIntervalMs after the end of the wait.
+// Waits until nextFrameTime (a sleep, never a busy loop, and never longer
+// than kFrameIntervalMs, across the tick count's wrap too), then sets the
+// next deadline kFrameIntervalMs after the end of the wait.
 void paceFrame();

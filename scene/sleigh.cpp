@@ -97,7 +97,7 @@ void stepSleigh() {
         scene.sleighX += scene.sleighSpeed;
     else if (scene.sleighDirection == -1 && scene.sleighX >= -sw)
         scene.sleighX -= scene.sleighSpeed;
-    else if (readTicks() > scene.nextSleighTime)
+    else if (ticksAfter(readTicks(), scene.nextSleighTime))
         startSleighFlight(); // drawn at its start position this frame, moved from the next
     if (inFlight())
         drawTrain();

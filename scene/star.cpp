@@ -25,7 +25,7 @@ void placeStar() {
 }
 
 void stepStar() {
-    if (readTicks() > scene.nextStarTime)
+    if (ticksAfter(readTicks(), scene.nextStarTime))
         placeStar();
     scene.starPhase += kPhaseStep;
     int delta;

@@ -164,6 +164,34 @@ TEST_F(ScaleTest, TheResultHasTheSourcesFormat) {
     }
 }
 
+// An 8-bit picture holds palette indices: the scaled copy must read them
+// through the source's colours, not through a fresh all-black palette.
+TEST_F(ScaleTest, APalettizedResultKeepsTheSourcesColours) {
+    SDL_Surface *src = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 8, 0, 0, 0, 0);
+    ASSERT_NE(src, nullptr);
+    std::vector<SDL_Color> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[static_cast<size_t>(i)] =
+            SDL_Color{static_cast<Uint8>(i), static_cast<Uint8>(255 - i), 77, 0};
+    ASSERT_EQ(SDL_SetPalette(src, SDL_LOGPAL, colours.data(), 0, 256), 1);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            putPixel(src, x, y, static_cast<uint32_t>(40 * y + x + 1));
+    SDL_Surface *out = scaleSurface(src, 8, 6);
+    ASSERT_NE(out, nullptr);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t r, g, b;
+            SDL_GetRGB(getPixel(out, x, y), out->format, &r, &g, &b);
+            int index = 40 * (y / 2) + x / 2 + 1;
+            EXPECT_EQ(r, index) << x << "," << y;
+            EXPECT_EQ(g, 255 - index) << x << "," << y;
+            EXPECT_EQ(b, 77) << x << "," << y;
+        }
+    SDL_FreeSurface(out);
+    SDL_FreeSurface(src);
+}
+
 TEST_F(ScaleTest, AlphaShiftAddsAndClamps) {
     SDL_Surface *s = makeSurface(4, 1, true);
     const int alphas[4] = {255, 32, 20, 0};

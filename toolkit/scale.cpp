@@ -36,7 +36,13 @@ SDL_Surface *scaleSurface(SDL_Surface *src, uint16_t width, uint16_t height) {
     const SDL_PixelFormat *f = src->format;
     SDL_Surface *result = SDL_CreateRGBSurface(src->flags, width, height, f->BitsPerPixel, f->Rmask, f->Gmask,
                                                f->Bmask, f->Amask);
-    if (result == nullptr || src->w == 0 || src->h == 0)
+    if (result == nullptr)
+        return nullptr;
+    // A new palettized surface starts with an all-black palette; the pixels
+    // copied below are indices into the source's.
+    if (f->palette != nullptr)
+        SDL_SetPalette(result, SDL_LOGPAL, f->palette->colors, 0, f->palette->ncolors);
+    if (src->w == 0 || src->h == 0)
         return result;
 
     std::vector<int> columns = lastWriterMap(src->w, width);

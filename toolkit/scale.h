@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// A new surface of width x height with src's flags, depth and masks, filled
+// A new surface of width x height with src's flags, depth, masks and palette, filled
 // by block replication: source pixel (j, i) fills ceil(xScale) x ceil(yScale)
 // pixels from (trunc(j * xScale), trunc(i * yScale)), in row-major order, so
 // a later block wins where blocks overlap (halving keeps the odd columns and

@@ -48,7 +48,17 @@ const PaceCase kPaceCases[] = {
     {"deadline passed well between the readings: no sleep", 500, {470, 530, 531}, 3, {}, 564},
     {"an early frame sleeps the rest, counted from the second reading", 500, {480, 490, 500}, 3, {10}, 533},
     {"the next deadline counts from the end of the wait", 500, {480, 490, 507}, 3, {10}, 540},
-    {"ticks compare unsigned across the wrap", 10, {0xFFFFFFF0u, 0xFFFFFFF5u}, 2, {}, 0xFFFFFFF5u + 33u},
+    // The tick count wraps after 2^32 ms: a deadline just past the wrap is
+    // still ahead of a reading just before it, and one just before it has passed.
+    {"a deadline past the wrap waits out the rest", 10, {0xFFFFFFF0u, 0xFFFFFFF5u, 10}, 3, {21}, 43},
+    {"a deadline before the wrap has passed", 0xFFFFFFF0u, {3, 4}, 2, {}, 37},
+    {"the first frame's 0 once the count is past 2^31 waits at most one interval",
+     0,
+     {0x80000001u, 0x80000002u, 0x80000023u},
+     3,
+     {33},
+     0x80000023u + 33u},
+    {"a deadline never waits longer than one interval", 5000, {1000, 1000, 1033}, 3, {33}, 1066},
 };
 
 TEST(PaceFrameTest, WaitsOnlyForWhatIsLeftOfTheDeadline) {

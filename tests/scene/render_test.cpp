@@ -88,9 +88,11 @@ uint64_t pictureDigest(const std::string &path) {
 }
 
 TEST(RenderProgramTest, BadArgumentsGiveTheUsageAndStatusTwo) {
-    const char *cases[] = {"--size 0x10", "--size 64",  "--size 64x",        "--size x64",
-                           "--frames -1", "--frames",   "--seed banana",     "--every 1.5",
-                           "--bogus",     "--out \"\"", "--seed 4294967296", "--size 64x48x2"};
+    const char *cases[] = {"--size 0x10", "--size 64",         "--size 64x",        "--size x64",
+                           "--frames -1", "--frames",          "--seed banana",     "--every 1.5",
+                           "--bogus",     "--out \"\"",        "--seed 4294967296", "--size 64x48x2",
+                           "--depth 12",  "--depth 0",         "--depth 64",        "--depth",
+                           "--ticks -1",  "--ticks 4294967296"};
     for (const char *arguments : cases) {
         Outcome run = render(arguments);
         EXPECT_EQ(run.status, 2) << arguments;
@@ -214,6 +216,82 @@ TEST(RenderProgramTest, TinyScreensRunWithoutFault) {
             render("--data " + pack + " --size " + size + " --frames 400 --out " + makeTempDir("tinyout"));
         EXPECT_EQ(run.status, 0) << size << ": " << run.err;
     }
+}
+
+// Pixels of the picture's top third brighter than (150, 150, 150): the
+// winter pack's background is dark there and holds no ledge, so they are snow.
+int brightInTopThird(SDL_Surface *picture) {
+    int bright = 0;
+    for (int y = 0; y < picture->h / 3; ++y)
+        for (int x = 0; x < picture->w; ++x) {
+            uint8_t r, g, b;
+            SDL_GetRGB(getPixel(picture, x, y), picture->format, &r, &g, &b);
+            bright += r > 150 && g > 150 && b > 150;
+        }
+    return bright;
+}
+
+// Screens of every depth a desktop may have: the run ends cleanly, and two
+// pictures 100 frames apart both show snow, in different places.
+TEST(RenderProgramTest, RunsAndSnowsAtEveryDepth) {
+    std::string pack = writePack("depths");
+    for (const char *depth : {"8", "16", "24", "32"}) {
+        std::string out = makeTempDir(std::string("depth") + depth);
+        Outcome run = render("--data " + pack + " --size 96x64 --frames 200 --every 100 --depth " + depth +
+                             " --out " + out);
+        ASSERT_EQ(run.status, 0) << depth << " bits: " << run.err;
+        SDL_Surface *first = IMG_Load((out + "frame-000100.png").c_str());
+        SDL_Surface *second = IMG_Load((out + "frame-000200.png").c_str());
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_GT(brightInTopThird(first), 100) << depth << " bits";
+        EXPECT_GT(brightInTopThird(second), 100) << depth << " bits";
+        EXPECT_NE(surfaceDigest(first), surfaceDigest(second)) << depth << " bits: the snow stands still";
+        SDL_FreeSurface(first);
+        SDL_FreeSurface(second);
+    }
+}
+
+// --ticks starts the virtual clock anywhere: a run started 4096 ms before the
+// tick count wraps goes on through the wrap at one frame every 33 ms.
+TEST(RenderProgramTest, RunsOnThroughTheTickWrap) {
+    std::string pack = writePack("ticks");
+    std::string out = makeTempDir("ticksout");
+    ASSERT_EQ(render("--data " + pack + " --size 96x64 --ticks 4294963200 --frames 1200 --dump --out " + out)
+                  .status,
+              0);
+    std::string sceneTsv = readFile(out + "scene.tsv");
+    // 0x100000000 - 4096 + 1200 x 33, wrapped; the first frame waits too,
+    // as its deadline 0 reads as ahead of a count past 2^31.
+    EXPECT_EQ(sceneValue(sceneTsv, "ticks"), std::to_string(1200 * 33 - 4096));
+    EXPECT_EQ(sceneValue(sceneTsv, "nextFrameTime"), std::to_string(1200 * 33 - 4096 + 33));
+    // Flights and stars kept coming after the wrap: their next times lie past it.
+    EXPECT_LT(std::stoul(sceneValue(sceneTsv, "nextStarTime")), 1200u * 33 + 15000);
+    EXPECT_NE(sceneValue(sceneTsv, "sleighDirection"), "0");
+}
+
+// --memory: one line after set-up and one with every frame picture, on stdout.
+TEST(RenderProgramTest, MemoryLinesComeAfterSetUpAndWithEveryPicture) {
+    std::string pack = writePack("memory");
+    std::string out = makeTempDir("memoryout");
+    ASSERT_EQ(render("--data " + pack + " --size 96x64 --frames 5 --every 2 --memory --out " + out + " >" +
+                     out + "stdout.txt")
+                  .status,
+              0);
+    std::istringstream lines(readFile(out + "stdout.txt"));
+    std::vector<int> frames;
+    std::string word, unit;
+    int frame = 0;
+    long kb = 0;
+    while (lines >> word >> frame) {
+        frames.push_back(frame);
+        EXPECT_EQ(word, "frame");
+        ASSERT_TRUE(lines >> word >> kb >> unit);
+        EXPECT_EQ(word, "VmRSS");
+        EXPECT_GT(kb, 1000) << "frame " << frame;
+        EXPECT_EQ(unit, "kB");
+    }
+    EXPECT_EQ(frames, (std::vector<int>{0, 2, 4, 5}));
 }
 
 // Any change in what a run produces shows up here as a diff to confirm.

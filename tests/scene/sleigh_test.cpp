@@ -121,6 +121,40 @@ TEST_F(SleighTest, FlightEndsPastTheFarEdgeAndTheNextWaitsForItsTime) {
     EXPECT_NE(surfaceDigest(scene.screen), blank);
 }
 
+// Tick counts wrap after 2^32 ms. A flight due just before the wrap still
+// comes once the count has wrapped past it; one due just after the wrap does
+// not start early while the count is still just below it.
+TEST_F(SleighTest, FlightsAreDueAcrossTheTickWrap) {
+    struct WrapCase {
+        uint32_t due, now;
+        bool starts;
+    };
+    const WrapCase cases[] = {
+        {0xFFFFFFF0u, 0xFFFFFFF0u, false},
+        {0xFFFFFFF0u, 0xFFFFFFF1u, true},
+        {0xFFFFFFF0u, 3, true},
+        {0xFFFFFFF0u, 37767, true},
+        {20, 0xFFFFFFF0u, false},
+        {20, 21, true},
+        {0xFFFFFFFFu, 0, true},
+        {0, 0xFFFFFFFFu, false},
+    };
+    for (const WrapCase &c : cases) {
+        loadAt(320, 240);
+        scene.sleighDirection = 1;
+        scene.sleighX = 320 + sleighWidth() + 1; // past the end of a flight
+        scene.nextSleighTime = c.due;
+        useVirtualClock(c.now);
+        seedRandom(5);
+        stepSleigh();
+        EXPECT_EQ(randomDrawCount() == 7u, c.starts) << std::hex << "due " << c.due << " now " << c.now;
+        if (c.starts) {
+            EXPECT_EQ(scene.nextSleighTime,
+                      c.now + 5000u + static_cast<uint32_t>(drawsAfterSeed(5, 7)[6] % 45001));
+        }
+    }
+}
+
 TEST_F(SleighTest, PathStartsOnItsCentreLineAndWavesAboveThenBelow) {
     struct PathCase {
         int height, amplitude, wavelength, baseY;

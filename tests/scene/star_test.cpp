@@ -107,6 +107,32 @@ TEST_F(StarTest, APlacementComesOnlyAfterItsTimeAndRestartsTheFade) {
     }
 }
 
+// Tick counts wrap after 2^32 ms: a placement due just before the wrap comes
+// after it, and one due just after it does not come early.
+TEST_F(StarTest, PlacementsAreDueAcrossTheTickWrap) {
+    struct WrapCase {
+        uint32_t due, now;
+        bool placed;
+    };
+    const WrapCase cases[] = {
+        {0xFFFFFFF0u, 0xFFFFFFF0u, false}, {0xFFFFFFF0u, 0xFFFFFFF1u, true}, {0xFFFFFFF0u, 2, true},
+        {0xFFFFFFF0u, 15000, true},        {40, 0xFFFFFFF0u, false},         {40, 41, true},
+    };
+    for (const WrapCase &c : cases) {
+        load();
+        scene.starPhase = 500;
+        scene.nextStarTime = c.due;
+        useVirtualClock(c.now);
+        seedRandom(3);
+        stepStar();
+        EXPECT_EQ(scene.starPhase == 10, c.placed) << std::hex << "due " << c.due << " now " << c.now;
+        if (c.placed) {
+            EXPECT_EQ(scene.nextStarTime, c.now + static_cast<uint32_t>(drawsAfterSeed(3, 3)[2] % 15001));
+        }
+        TearDown();
+    }
+}
+
 // A screen no wider than the star: no division by zero, the centre stays on
 // the screen and the picture is clipped.
 TEST_F(StarTest, NarrowScreensKeepTheStarOnTheScreen) {

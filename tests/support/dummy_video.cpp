@@ -8,12 +8,12 @@
 #include <unistd.h>
 #include <vector>
 
-void DummyVideoTest::openScreen(int width, int height) {
+void DummyVideoTest::openScreen(int width, int height, int depth) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     resetScene();
     useVirtualClock(0);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    scene.screen = SDL_SetVideoMode(width, height, 32, SDL_SWSURFACE);
+    scene.screen = SDL_SetVideoMode(width, height, depth, SDL_SWSURFACE);
     ASSERT_NE(scene.screen, nullptr) << SDL_GetError();
     scene.screenWidth = width;
     scene.screenHeight = height;

@@ -6,12 +6,12 @@
 
 #include <string>
 
-// Opens a w x h x 32 dummy screen as scene.screen (with screenWidth and
-// screenHeight set) on a fresh scene and the virtual clock; shuts SDL down
-// after the test.
+// Opens a w x h dummy screen of `depth` bits per pixel (8, 16, 24 or 32) as
+// scene.screen (with screenWidth and screenHeight set) on a fresh scene and
+// the virtual clock; shuts SDL down after the test.
 class DummyVideoTest : public ::testing::Test {
   protected:
-    void openScreen(int width, int height);
+    void openScreen(int width, int height, int depth = 32);
     void TearDown() override;
 };
 

@@ -6,7 +6,10 @@
 namespace {
 
 Image opaqueBlock(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-    // A see-through border of one pixel around an opaque body.
+    // A see-through border of one pixel around an opaque body; a picture too
+    // small for a border is opaque all over, so that it still shows.
+    if (w < 3 || h < 3)
+        return Image(w, h, r, g, b, 255);
     Image image(w, h, 0, 0, 0, 0);
     image.fillRect(1, 1, w - 2, h - 2, r, g, b, 255);
     return image;

@@ -19,6 +19,8 @@ struct FixturePack {
     int reindeerWidth = 57, reindeerHeight = 40; // both reindeer pictures
     int starSize = 9;
     int flakeSize = 48;
+    // The sleigh, reindeer, star and flake pictures are opaque blocks with a
+    // see-through rim of one pixel, or opaque all over when smaller than 3 x 3.
 };
 
 // Writes the pack into `folder` (created if needed; it ends with '/').

@@ -1,10 +1,10 @@
 // wintervale-render: the screensaver's own start-up and frame loop without a
-// display (SDL's dummy driver), on a virtual clock that starts at 0 and moves
-// only by the waits the frames ask for. The same arguments always give the
-// same pictures and dumps, as fast as the machine can go.
+// display (SDL's dummy driver), on a virtual clock that starts at --ticks (0)
+// and moves only by the waits the frames ask for. The same arguments always
+// give the same pictures and dumps, as fast as the machine can go.
 //
-//   wintervale-render [--data DIR] [--size WxH] [--seed N] [--frames N]
-//                     [--every K] [--out DIR] [--dump]
+//   wintervale-render [--data DIR] [--size WxH] [--depth N] [--seed N] [--ticks N]
+//                     [--frames N] [--every K] [--out DIR] [--dump] [--memory]
 //
 // --help prints the options. Exit statuses: 0 done; 2 bad arguments (usage on stderr); 254 the screen
 // cannot be opened or the pack fails to load; 253 a flake picture fails;
@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -41,11 +42,11 @@ int fail(int status, const std::string &reason) {
     return status;
 }
 
-bool openDummyScreen(int width, int height) {
+bool openDummyScreen(int width, int height, int depth) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         return false;
-    scene.screen = SDL_SetVideoMode(width, height, 32, SDL_SWSURFACE);
+    scene.screen = SDL_SetVideoMode(width, height, depth, SDL_SWSURFACE);
     if (scene.screen == nullptr)
         return false;
     scene.screenWidth = width;
@@ -75,6 +76,26 @@ struct ProgressBar {
     }
 };
 
+// The process's resident memory in kB, from /proc/self/status; -1 when unknown.
+long residentKb() {
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    long kb = -1;
+    char line[256];
+    while (kb < 0 && std::fgets(line, sizeof line, status) != nullptr)
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(status);
+    return kb;
+}
+
+// One line a checkpoint, for scripts that watch the memory stay flat.
+void reportMemory(int frame) {
+    std::printf("frame %d\tVmRSS %ld kB\n", frame, residentKb());
+    std::fflush(stdout);
+}
+
 bool writeFrame(const std::string &folder, int frame) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06d.png", frame);
@@ -90,10 +111,10 @@ int render(const RenderOptions &options) {
     if (!std::filesystem::is_directory(out))
         return fail(kStatusWriteFailed, "cannot make the output folder " + out);
 
-    if (!openDummyScreen(options.width, options.height))
+    if (!openDummyScreen(options.width, options.height, options.depth))
         return fail(kStatusStartUpFailed, std::string("cannot open the dummy screen: ") + SDL_GetError());
     seedRandom(options.seed);
-    useVirtualClock(0);
+    useVirtualClock(options.startTicks);
     scene.dataFolder = options.dataFolder;
     if (!loadAssets())
         return fail(kStatusStartUpFailed,
@@ -102,12 +123,16 @@ int render(const RenderOptions &options) {
     if (!setUpFlakes())
         return fail(kStatusFlakesFailed, "cannot load or shrink the flake pictures in " + scene.dataFolder);
 
+    if (options.memory)
+        reportMemory(0);
     ProgressBar bar(options.frames);
     for (int frame = 1; frame <= options.frames; ++frame) {
         renderFrame();
         bool wanted = (options.every > 0 && frame % options.every == 0) || frame == options.frames;
         if (wanted && !writeFrame(out, frame))
             return fail(kStatusWriteFailed, "cannot write a frame picture in " + out);
+        if (wanted && options.memory)
+            reportMemory(frame);
         bar.update(frame, options.frames);
     }
     if (options.frames == 0 && !writeFrame(out, 0))

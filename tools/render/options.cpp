@@ -5,16 +5,20 @@
 #include <cstring>
 
 const char *const kRenderUsage =
-    "usage: wintervale-render [--data DIR] [--size WxH] [--seed N] [--frames N] [--every K]\n"
-    "                         [--out DIR] [--dump]\n"
+    "usage: wintervale-render [--data DIR] [--size WxH] [--depth N] [--seed N] [--ticks N]\n"
+    "                         [--frames N] [--every K] [--out DIR] [--dump] [--memory]\n"
     "  --data DIR   the pack to load (default: the folder Wintervale/ beside this program)\n"
     "  --size WxH   screen size in pixels (default 1920x1080)\n"
+    "  --depth N    bits per pixel of the screen: 8, 16, 24 or 32 (default 32)\n"
     "  --seed N     seed of the random source, 0..4294967295 (default 1)\n"
+    "  --ticks N    the virtual clock's start in ms, 0..4294967295 (default 0); the tick\n"
+    "               count wraps to 0 after 4294967295\n"
     "  --frames N   frames to render after set-up (default 0)\n"
     "  --every K    write frame-NNNNNN.png every K frames (default 0: only after the last)\n"
     "  --out DIR    folder for the pictures and dumps (default: the current folder)\n"
     "  --dump       after the last frame also write flakes.tsv, scene.tsv, background.png\n"
-    "               and layer-00.png .. layer-15.png\n";
+    "               and layer-00.png .. layer-15.png\n"
+    "  --memory     print the resident memory (VmRSS) after set-up and with every picture\n";
 
 namespace {
 
@@ -52,12 +56,12 @@ bool parseSize(const char *text, int &width, int &height) {
 bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::string &error) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
-        if (name == "--dump") {
-            options.dump = true;
+        if (name == "--dump" || name == "--memory") {
+            (name == "--dump" ? options.dump : options.memory) = true;
             continue;
         }
-        bool known = name == "--data" || name == "--size" || name == "--seed" || name == "--frames" ||
-                     name == "--every" || name == "--out";
+        bool known = name == "--data" || name == "--size" || name == "--depth" || name == "--seed" ||
+                     name == "--ticks" || name == "--frames" || name == "--every" || name == "--out";
         if (!known) {
             error = "unknown argument '" + name + "'";
             return false;
@@ -79,6 +83,12 @@ bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::stri
             ok = !options.outFolder.empty();
         } else if (name == "--size") {
             ok = parseSize(value, options.width, options.height);
+        } else if (name == "--depth") {
+            ok = parseNumber(value, 8, 32, number) && number % 8 == 0;
+            options.depth = static_cast<int>(number);
+        } else if (name == "--ticks") {
+            ok = parseNumber(value, 0, 4294967295LL, number);
+            options.startTicks = static_cast<uint32_t>(number);
         } else if (name == "--seed") {
             ok = parseNumber(value, 0, 4294967295LL, number);
             options.seed = static_cast<uint32_t>(number);

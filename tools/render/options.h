@@ -8,11 +8,14 @@ struct RenderOptions {
     std::string dataFolder; // pack to load; empty: the folder beside the executable
     int width = 1920;       // px of the dummy screen
     int height = 1080;
+    int depth = 32;              // bits per pixel of the dummy screen: 8, 16, 24 or 32
+    uint32_t startTicks = 0;     // the virtual clock's first reading, ms; near 2^32 to cross its wrap
     uint32_t seed = 1;           // seeds the random source instead of the calendar time
     int frames = 0;              // frames to render after set-up
     int every = 0;               // a frame picture every this many frames; 0: only after the last
     std::string outFolder = "."; // where pictures and dumps go
     bool dump = false;           // flakes.tsv, scene.tsv, background and layer pictures at the end
+    bool memory = false;         // resident memory on stdout after set-up and at every checkpoint
 };
 
 // Fills `options` from argv; false (with a reason in `error`) on an unknown
