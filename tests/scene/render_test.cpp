@@ -92,7 +92,7 @@ TEST(RenderProgramTest, BadArgumentsGiveTheUsageAndStatusTwo) {
                            "--frames -1", "--frames",          "--seed banana",     "--every 1.5",
                            "--bogus",     "--out \"\"",        "--seed 4294967296", "--size 64x48x2",
                            "--depth 12",  "--depth 0",         "--depth 64",        "--depth",
-                           "--ticks -1",  "--ticks 4294967296"};
+                           "--ticks -1",  "--ticks 4294967296", "--size 16384x64"};
     for (const char *arguments : cases) {
         Outcome run = render(arguments);
         EXPECT_EQ(run.status, 2) << arguments;

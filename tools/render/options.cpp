@@ -8,7 +8,7 @@ const char *const kRenderUsage =
     "usage: wintervale-render [--data DIR] [--size WxH] [--depth N] [--seed N] [--ticks N]\n"
     "                         [--frames N] [--every K] [--out DIR] [--dump] [--memory]\n"
     "  --data DIR   the pack to load (default: the folder Wintervale/ beside this program)\n"
-    "  --size WxH   screen size in pixels (default 1920x1080)\n"
+    "  --size WxH   screen size in pixels, 1 to 16383 each way (default 1920x1080)\n"
     "  --depth N    bits per pixel of the screen: 8, 16, 24 or 32 (default 32)\n"
     "  --seed N     seed of the random source, 0..4294967295 (default 1)\n"
     "  --ticks N    the virtual clock's start in ms, 0..4294967295 (default 0); the tick\n"
@@ -22,8 +22,9 @@ const char *const kRenderUsage =
 
 namespace {
 
-// SDL 1.2 keeps rectangle positions in 16 bits; larger screens cannot be drawn.
-constexpr long kMaxSide = 16384;
+// SDL 1.2 keeps a surface's pitch in 16 bits: at 4 bytes a pixel no screen
+// can be wider than 16383 px, and rectangles are 16-bit too.
+constexpr long kMaxSide = 16383;
 constexpr long kMaxCount = 2000000000;
 
 bool parseNumber(const char *text, long long low, long long high, long long &value) {
