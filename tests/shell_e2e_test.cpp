@@ -365,3 +365,21 @@ TEST(ShellEndToEnd, SigtermDuringStartUpOnAFullHdScreenEndsWithZero) {
     EXPECT_EQ(status, 0);
     RecordProperty("stop_ms", static_cast<int>(steadyMs() - sent));
 }
+
+TEST(ShellEndToEnd, RunsOnEightSixteenAndTwentyFourBitScreens) {
+    std::string binary = installWithPack("depths");
+    for (const char *screen : {"320x240x8", "320x240x16", "320x240x24"}) {
+        SCOPED_TRACE(screen);
+        XvfbServer x(screen);
+        ASSERT_TRUE(x.ready());
+        pid_t saver = x.start(binary, {"/S"});
+        ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
+        ASSERT_TRUE(x.waitForScreen(kStartMs, showsScene));
+        int status = -1;
+        EXPECT_FALSE(x.wait(saver, 1000, &status)) << "ended by itself with " << status;
+        kill(saver, SIGTERM);
+        ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(x.stderrOf(saver), "");
+    }
+}
