@@ -246,67 +246,133 @@ std::vector<std::string> asDaemonUser(const std::string &home, const std::string
 
 } // namespace
 
-TEST(XscreensaverHost, ActivationRunsTheSaverInItsWindowAndDeactivationEndsIt) {
-    std::string reason;
-    if (access("/usr/bin/xscreensaver", X_OK) != 0)
-        GTEST_SKIP() << "xscreensaver is not installed";
-    if (!daemonUserReady(&reason))
-        GTEST_SKIP() << reason;
-    // -ac: the daemon may be another user than the server's.
-    XvfbServer x("480x320x24", {"-ac"});
-    ASSERT_TRUE(x.ready());
-    std::string binary = installWithPack("xscreensaver-host");
-    std::string home = std::filesystem::path(binary).parent_path().string() + "/home/";
-    std::filesystem::create_directory(home);
-    {
-        std::ofstream settings(home + ".xscreensaver");
-        settings << "mode: one\nselected: 0\nlock: False\nsplash: False\ntimeout: 0:30:00\n"
-                 << "programs: \"Wintervale\" " << binary << " /S \\n\n";
+// Xvfb with Debian's xscreensaver daemon running as the daemon's user, whose
+// settings list Wintervale (the real binary beside a fixture pack) alone.
+class XscreensaverHost : public ::testing::Test {
+  protected:
+    static constexpr int kWidth = 640, kHeight = 400;
+    XvfbServer x{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", {"-ac"}}; // -ac: other users
+    std::string binary, home;
+    pid_t daemon = -1;
+
+    void SetUp() override {
+        std::string reason;
+        if (access("/usr/bin/xscreensaver", X_OK) != 0)
+            GTEST_SKIP() << "xscreensaver is not installed";
+        if (!daemonUserReady(&reason))
+            GTEST_SKIP() << reason;
+        ASSERT_TRUE(x.ready());
+        binary = installWithPack("xscreensaver-host");
+        home = std::filesystem::path(binary).parent_path().string() + "/home/";
+        std::filesystem::create_directory(home);
+        {
+            std::ofstream settings(home + ".xscreensaver");
+            settings << "mode: one\nselected: 0\nlock: False\nsplash: False\ntimeout: 0:30:00\n"
+                     << "programs: \"Wintervale\" " << binary << " /S \\n\n";
+        }
+        if (geteuid() == 0) {
+            ASSERT_EQ(std::system(("chown -R " + std::string(kDaemonUser) + " " + home).c_str()), 0);
+        }
+        daemon = startAsUser({"xscreensaver", "-no-splash"});
+        ASSERT_GT(daemon, 0);
+        // The daemon answers commands once it has started.
+        long long deadline = steadyMs() + kStartMs;
+        while (command("-time") != 0 && steadyMs() < deadline)
+            sleepMs(200);
     }
-    if (geteuid() == 0) {
-        ASSERT_EQ(std::system(("chown -R " + std::string(kDaemonUser) + " " + home).c_str()), 0);
+
+    void TearDown() override {
+        if (daemon <= 0)
+            return;
+        command("-exit");
+        int status;
+        x.wait(daemon, kEndMs, &status);
+        std::string log = x.stderrOf(daemon);
+        EXPECT_EQ(log.find("wintervale"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Unable"), std::string::npos) << log;
     }
 
-    const std::vector<std::string> daemon = asDaemonUser(home, x.display(), {"xscreensaver", "-no-splash"});
-    pid_t xscreensaver = x.start(which(daemon[0]), {daemon.begin() + 1, daemon.end()});
-    ASSERT_GT(xscreensaver, 0);
-    // The daemon answers commands once it has started.
-    long long deadline = steadyMs() + kStartMs;
-    int status = -1;
-    do {
-        x.tool(asDaemonUser(home, x.display(), {"xscreensaver-command", "-activate"}), &status);
-        if (status == 0)
-            break;
-        sleepMs(200);
-    } while (steadyMs() < deadline);
-    ASSERT_EQ(status, 0) << "xscreensaver-command -activate";
+    pid_t startAsUser(const std::vector<std::string> &command) {
+        std::vector<std::string> full = asDaemonUser(home, x.display(), command);
+        return x.start(which(full[0]), {full.begin() + 1, full.end()});
+    }
+    // xscreensaver-command with one option; its status.
+    int command(const std::string &option) {
+        int status = -1;
+        x.tool(asDaemonUser(home, x.display(), {"xscreensaver-command", option}), &status);
+        return status;
+    }
+    // The one saver process, once it is there; -1 after the deadline.
+    pid_t waitForSaver() {
+        std::vector<pid_t> savers;
+        long long deadline = steadyMs() + kStartMs;
+        while ((savers = processesOf(binary)).empty() && steadyMs() < deadline)
+            sleepMs(100);
+        EXPECT_EQ(savers.size(), 1u);
+        return savers.size() == 1 ? savers[0] : -1;
+    }
+    // Polls until no saver runs; the milliseconds that took, or -1 after limitMs.
+    int msUntilNoSaver(int limitMs) {
+        long long start = steadyMs();
+        while (!processesOf(binary).empty())
+            if (steadyMs() > start + limitMs)
+                return -1;
+            else
+                sleepMs(20);
+        return static_cast<int>(steadyMs() - start);
+    }
+    // The rectangle of a window on the screen.
+    Rect placeOf(unsigned long window) {
+        HostWindows view(x.display());
+        XWindowAttributes attributes;
+        Window child;
+        int left = 0, top = 0;
+        if (view.display == nullptr || !XGetWindowAttributes(view.display, window, &attributes) ||
+            !XTranslateCoordinates(view.display, window, DefaultRootWindow(view.display), 0, 0, &left, &top,
+                                   &child))
+            return {0, 0, 0, 0};
+        return {left, top, attributes.width, attributes.height};
+    }
+    // Snow falls in r, drawn into the host's window: a saver with a
+    // full-screen window of its own would carry our title.
+    void expectMovingSnowIn(const Rect &r) {
+        ASSERT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &shot) { return showsSceneIn(shot, r); }));
+        EXPECT_TRUE(x.windowsNamed("^Wintervale").empty()) << "a window of its own";
+        Screenshot before, after;
+        ASSERT_TRUE(x.screenshot(&before));
+        sleepMs(300);
+        ASSERT_TRUE(x.screenshot(&after));
+        EXPECT_GT(differingPixels(before, after, r), 0) << "the snow does not move";
+    }
+};
 
-    std::vector<pid_t> savers;
-    deadline = steadyMs() + kStartMs;
-    while ((savers = processesOf(binary)).empty() && steadyMs() < deadline)
-        sleepMs(100);
-    ASSERT_EQ(savers.size(), 1u);
-    EXPECT_EQ(environmentOf(savers[0], "XSCREENSAVER_WINDOW").rfind("0x", 0), 0u);
-    const Rect whole{0, 0, 480, 320};
-    ASSERT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &shot) { return showsSceneIn(shot, whole); }));
-    Screenshot before, after;
-    ASSERT_TRUE(x.screenshot(&before));
-    sleepMs(300);
-    ASSERT_TRUE(x.screenshot(&after));
-    EXPECT_GT(differingPixels(before, after, whole), 0) << "the snow does not move";
+TEST_F(XscreensaverHost, ActivationRunsTheSaverInItsWindowAndDeactivationEndsIt) {
+    ASSERT_EQ(command("-activate"), 0);
+    pid_t saver = waitForSaver();
+    ASSERT_GT(saver, 0);
+    EXPECT_EQ(environmentOf(saver, "XSCREENSAVER_WINDOW").rfind("0x", 0), 0u);
+    expectMovingSnowIn({0, 0, kWidth, kHeight});
 
-    x.tool(asDaemonUser(home, x.display(), {"xscreensaver-command", "-deactivate"}), &status);
-    ASSERT_EQ(status, 0) << "xscreensaver-command -deactivate";
-    long long stopped = steadyMs();
-    while (!processesOf(binary).empty() && steadyMs() < stopped + 1000)
-        sleepMs(20);
-    RecordProperty("gone_after_ms", static_cast<int>(steadyMs() - stopped));
-    EXPECT_TRUE(processesOf(binary).empty()) << "still running a second after deactivation";
-    EXPECT_TRUE(x.windowsNamed("^Wintervale").empty());
+    ASSERT_EQ(command("-deactivate"), 0);
+    int gone = msUntilNoSaver(1000);
+    RecordProperty("gone_after_ms", gone);
+    EXPECT_GE(gone, 0) << "still running a second after deactivation";
+}
 
-    x.tool(asDaemonUser(home, x.display(), {"xscreensaver-command", "-exit"}), &status);
-    x.wait(xscreensaver, kEndMs, &status);
-    std::string log = x.stderrOf(xscreensaver);
-    EXPECT_EQ(log.find("wintervale"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Unable"), std::string::npos) << log;
+TEST_F(XscreensaverHost, TheSettingsDialogPreviewsItInItsPane) {
+    pid_t dialog = startAsUser({"xscreensaver-settings"});
+    ASSERT_GT(dialog, 0);
+    pid_t saver = waitForSaver();
+    ASSERT_GT(saver, 0);
+    std::string id = environmentOf(saver, "XSCREENSAVER_WINDOW");
+    Rect pane = placeOf(std::strtoul(id.c_str(), nullptr, 0));
+    ASSERT_GT(pane.width, 0) << "no pane " << id;
+    EXPECT_LT(pane.width * pane.height, kWidth * kHeight / 2) << "not a small pane";
+    expectMovingSnowIn(pane);
+
+    // Closing the dialog ends the preview with it (runuser passes the signal on).
+    kill(dialog, SIGTERM);
+    int status;
+    EXPECT_TRUE(x.wait(dialog, kEndMs, &status));
+    EXPECT_GE(msUntilNoSaver(kEndMs), 0) << "the preview outlived the dialog";
 }
