@@ -140,17 +140,22 @@ TEST(ShellEndToEnd, TenMotionsAreToleratedAndTheEleventhEndsTheRun) {
     EXPECT_EQ(status, 0);
 }
 
-TEST(ShellEndToEnd, SigtermEndsTheRunWithZero) {
-    XvfbServer x("320x240x24");
-    ASSERT_TRUE(x.ready());
-    pid_t saver = x.start(installWithPack("sigterm"), {"/S"});
-    ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
-    ASSERT_TRUE(x.waitForScreen(kStartMs, showsScene));
-    kill(saver, SIGTERM);
-    int status = -1;
-    ASSERT_TRUE(x.wait(saver, kEndMs, &status));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(x.stderrOf(saver), "");
+TEST(ShellEndToEnd, SigtermEndsTheRunWithZeroOnEightSixteenAndTwentyFourBitScreens) {
+    std::string binary = installWithPack("sigterm");
+    for (const char *screen : {"320x240x8", "320x240x16", "320x240x24"}) {
+        SCOPED_TRACE(screen);
+        XvfbServer x(screen);
+        ASSERT_TRUE(x.ready());
+        pid_t saver = x.start(binary, {"/S"});
+        ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
+        ASSERT_TRUE(x.waitForScreen(kStartMs, showsScene));
+        int status = -1;
+        EXPECT_FALSE(x.wait(saver, 1000, &status)) << "ended by itself with " << status;
+        kill(saver, SIGTERM);
+        ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(x.stderrOf(saver), "");
+    }
 }
 
 TEST(ShellEndToEnd, ATitleMustMatchExactlyToCountAsARunningInstance) {
@@ -364,22 +369,4 @@ TEST(ShellEndToEnd, SigtermDuringStartUpOnAFullHdScreenEndsWithZero) {
     ASSERT_TRUE(x.wait(saver, kEndMs, &status));
     EXPECT_EQ(status, 0);
     RecordProperty("stop_ms", static_cast<int>(steadyMs() - sent));
-}
-
-TEST(ShellEndToEnd, RunsOnEightSixteenAndTwentyFourBitScreens) {
-    std::string binary = installWithPack("depths");
-    for (const char *screen : {"320x240x8", "320x240x16", "320x240x24"}) {
-        SCOPED_TRACE(screen);
-        XvfbServer x(screen);
-        ASSERT_TRUE(x.ready());
-        pid_t saver = x.start(binary, {"/S"});
-        ASSERT_TRUE(x.waitForWindow(saver, kStartMs));
-        ASSERT_TRUE(x.waitForScreen(kStartMs, showsScene));
-        int status = -1;
-        EXPECT_FALSE(x.wait(saver, 1000, &status)) << "ended by itself with " << status;
-        kill(saver, SIGTERM);
-        ASSERT_TRUE(x.wait(saver, kEndMs, &status));
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(x.stderrOf(saver), "");
-    }
 }
