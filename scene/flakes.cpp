@@ -42,13 +42,13 @@ bool loadFlakeImages() {
 namespace {
 
 // Draws x then y until the point is free on the flake's layer (layers 0..15).
-void placeFlake(Flake &flake, const ProbeColours &colours, bool &layerFull) {
+void placeFlake(Flake &flake, bool &layerFull) {
     for (int tries = 0;; ++tries) {
         flake.x = drawFraction() * (scene.screenWidth - 1);
         flake.y = drawFraction() * (scene.screenHeight - 1);
         if (flake.layer >= kCollisionLayerCount || layerFull)
             return;
-        if (probeWith(colours, static_cast<int>(flake.x), static_cast<int>(flake.y), flake.layer) ==
+        if (probeAt(static_cast<int>(flake.x), static_cast<int>(flake.y), flake.layer) ==
             ProbeFree)
             return;
         if (tries + 1 >= kPlacementTries) {
@@ -62,7 +62,6 @@ void placeFlake(Flake &flake, const ProbeColours &colours, bool &layerFull) {
 
 void placeFlakes() {
     showProgress("Initializing flakes", kInitializingY, 0);
-    const ProbeColours colours = probeColours();
     for (SDL_Surface *layer : scene.collisionLayers)
         lockIfNeeded(layer);
     int index = 0;
@@ -70,7 +69,7 @@ void placeFlakes() {
         bool layerFull = false;
         for (int i = 0; i < kFlakesPerLayer[layer]; ++i, ++index) {
             scene.flakes[index].layer = layer;
-            placeFlake(scene.flakes[index], colours, layerFull);
+            placeFlake(scene.flakes[index], layerFull);
         }
     }
     for (SDL_Surface *layer : scene.collisionLayers)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int kLayerCount = 26;          // depth layers of flakes, 0 farthest .. 25 nearest
 constexpr int kCollisionLayerCount = 16; // layers 0..15 collide with the mask of the same number
@@ -40,6 +41,15 @@ struct Flake {
     SDL_Surface *image; // own shrunken picture for layers 16..25, null for 0..15
 };
 
+// How the raw pixels of one collision layer read (scene/layers.h).
+struct LayerTable {
+    bool indexed;               // an 8-bit surface with the picture's palette; else the display format
+    uint8_t probeClass[256];    // LayerClass of each index (indexed layers only)
+    uint32_t displayValue[256]; // each index in the display format (indexed layers only)
+    uint32_t black;             // black in the display format
+    uint32_t magenta;           // magenta in the display format
+};
+
 struct Scene {
     // Display and input
     SDL_Surface *screen;      // the video surface every frame is drawn into
@@ -58,6 +68,9 @@ struct Scene {
     // Pictures
     SDL_Surface *background;                            // screen-sized; settled snow is painted in
     SDL_Surface *collisionLayers[kCollisionLayerCount]; // screen-sized masks, 0 farthest; piles grow
+    LayerTable layerTables[kCollisionLayerCount];       // how each layer's raw pixels read
+    std::vector<uint8_t> nearestSetLayer;               // per screen px, row by row: 1 + nearest layer
+                                                        // not free there, 0 where all are free
     SDL_Surface *flakeImages[kFlakeImageCount];         // only during flake set-up
     SDL_Surface *sleighImages[kSleighImageCount];       // 2 x kind + sleighSize
     SDL_Surface *starOriginal;                          // the star as loaded, never changed

@@ -42,14 +42,14 @@ void fall(Flake &flake, double wind) {
 // One column down-right or down-left when that point is free. The left bound
 // is `left > 0`: a slide never enters column 0, one to the right may enter
 // the last column.
-bool slide(Flake &flake, const ProbeColours &colours, int below) {
+bool slide(Flake &flake, int below) {
     int right = static_cast<int>(flake.x + 1);
-    if (right < scene.screenWidth && probeWith(colours, right, below, flake.layer) == ProbeFree) {
+    if (right < scene.screenWidth && probeAt(right, below, flake.layer) == ProbeFree) {
         flake.x += 1.0;
         return true;
     }
     int left = static_cast<int>(flake.x - 1);
-    if (left > 0 && probeWith(colours, left, below, flake.layer) == ProbeFree) {
+    if (left > 0 && probeAt(left, below, flake.layer) == ProbeFree) {
         flake.x -= 1.0;
         return true;
     }
@@ -59,22 +59,18 @@ bool slide(Flake &flake, const ProbeColours &colours, int below) {
 // The landing point grows its layer one pixel upward, copying the value below;
 // solid ground shows it in the background, glass gets a faint frost mark.
 void settle(const Flake &flake, ProbeResult landing, int column, int row, int below, int frameRoll) {
-    SDL_Surface *layer = scene.collisionLayers[flake.layer];
     switch (landing) {
     case ProbeCovered:
         if (drawRandom() % 16 <= flake.layer)
-            putPixel(layer, column, row, getPixel(layer, column, below));
+            growLayer(flake.layer, column, row, below);
         break;
     case ProbeSolid:
-        if (drawRandom() % 16 <= flake.layer) {
-            uint32_t snow = getPixel(layer, column, below);
-            putPixel(layer, column, row, snow);
-            putPixel(scene.background, column, row, snow);
-        }
+        if (drawRandom() % 16 <= flake.layer)
+            putPixel(scene.background, column, row, growLayer(flake.layer, column, row, below));
         break;
     case ProbeMagenta:
         if (frameRoll >= kMarkMinRoll) {
-            putPixel(layer, column, row, getPixel(layer, column, below));
+            growLayer(flake.layer, column, row, below);
             blendPixel(scene.background, column, row, 255, 255, 255, kMarkAlpha);
         }
         break;
@@ -84,14 +80,14 @@ void settle(const Flake &flake, ProbeResult landing, int column, int row, int be
 }
 
 // Layers 0..15 meet their collision layer: fall on, slide, or land and restart.
-void collide(Flake &flake, const ProbeColours &colours, int frameRoll) {
+void collide(Flake &flake, int frameRoll) {
     int column = static_cast<int>(flake.x);
     int row = static_cast<int>(flake.y);
     int below = static_cast<int>(flake.y + 1);
-    ProbeResult landing = probeWith(colours, column, below, flake.layer);
+    ProbeResult landing = probeAt(column, below, flake.layer);
     if (landing == ProbeFree)
         return;
-    if (frameRoll >= kSlideMinRoll && slide(flake, colours, below))
+    if (frameRoll >= kSlideMinRoll && slide(flake, below))
         return;
     settle(flake, landing, column, row, below, frameRoll);
     restartAtTop(flake);
@@ -153,7 +149,6 @@ void stepSnowfall() {
     turnWind();
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();
-    const ProbeColours colours = probeColours();
     const DotPainter painter = dotPainter();
     for (int i = 0; i < kFlakeCount; ++i) {
         Flake &flake = scene.flakes[i];
@@ -161,13 +156,12 @@ void stepSnowfall() {
         if (i + kPrefetchAhead < kFlakeCount &&
             landingPoint(scene.flakes[i + kPrefetchAhead], wind, column, row)) {
             // Here, not in a helper: the compiler drops a function that only prefetches.
-            __builtin_prefetch(
-                pixelAddress(scene.collisionLayers[scene.flakes[i + kPrefetchAhead].layer], column, row + 1));
+            __builtin_prefetch(&nearestSetLayerAt(column, row + 1));
             __builtin_prefetch(pixelAddress(scene.screen, column, row), 1);
         }
         fall(flake, wind);
         if (flake.layer < kCollisionLayerCount)
-            collide(flake, colours, frameRoll);
+            collide(flake, frameRoll);
         draw(flake, painter);
     }
 }

@@ -1,6 +1,7 @@
 #include "shell/assets.h"
 
 #include "platform/host.h"
+#include "scene/layers.h"
 #include "scene/scene.h"
 #include "scene/sleigh.h"
 #include "scene/star.h"
@@ -75,12 +76,17 @@ bool loadCollisionLayers() {
     for (int i = 1; i <= kCollisionLayerCount; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "COL%02i.gif", i);
-        scene.collisionLayers[i - 1] = loadScreenSized(dataPath(name));
+        SDL_Surface *loaded = loadPicture(dataPath(name).c_str());
+        if (loaded == nullptr)
+            return false;
+        scene.collisionLayers[i - 1] = makeCollisionLayer(i - 1, loaded, scene.screenWidth, scene.screenHeight);
+        SDL_FreeSurface(loaded);
         if (scene.collisionLayers[i - 1] == nullptr)
             return false;
         // Sixteen layers over fifteen steps: 0 after the first, 100 after the last.
         showProgress("Loading collision layers", kLayersY, static_cast<int>((i - 1) * (100.0 / 15)));
     }
+    rebuildNearestSetLayers();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/random.h"
 #include "scene/flakes.h"
 #include "scene/frame.h"
+#include "scene/layers.h"
 #include "scene/scene.h"
 #include "shell/assets.h"
 
@@ -137,9 +138,7 @@ void pollInput() {
 }
 
 void releaseScene() {
-    for (SDL_Surface *layer : scene.collisionLayers)
-        if (layer != nullptr)
-            SDL_FreeSurface(layer);
+    releaseCollisionLayers();
     SDL_FreeSurface(scene.background);
     SDL_FreeSurface(scene.starImage);
     SDL_FreeSurface(scene.starOriginal);

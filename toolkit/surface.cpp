@@ -33,7 +33,7 @@ bool isCutShortGif(const char *path) {
 }
 } // namespace
 
-SDL_Surface *loadImage(const char *path, bool withAlpha) {
+SDL_Surface *loadPicture(const char *path) {
     if (isCutShortGif(path))
         return nullptr;
     // libpng prints its own complaint about a damaged picture; the program's
@@ -42,6 +42,11 @@ SDL_Surface *loadImage(const char *path, bool withAlpha) {
     int savedError = muteStandardError();
     SDL_Surface *loaded = IMG_Load(path);
     restoreStandardError(savedError);
+    return loaded;
+}
+
+SDL_Surface *loadImage(const char *path, bool withAlpha) {
+    SDL_Surface *loaded = loadPicture(path);
     if (loaded == nullptr)
         return nullptr;
     SDL_Surface *converted = withAlpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);

@@ -15,6 +15,9 @@
 // undecodable or the conversion fails; nothing is left allocated then. The
 // caller owns the result.
 SDL_Surface *loadImage(const char *path, bool withAlpha);
+// The picture as SDL_image decodes it, in its own format (8-bit with a
+// palette for a GIF); null as for loadImage. The caller owns the result.
+SDL_Surface *loadPicture(const char *path);
 
 // Blits src (or srcRect of it, null for all) with its top-left corner at
 // (x, y) of dst. Clipped by SDL; 0 on success, negative when SDL refuses

@@ -1,5 +1,6 @@
 // The snowfall step checked against a slow, plain reference written from the
-// description of the step: one probeCollision call per probe, SDL_gfx's
+// description of the step: a probe that reads every nearer layer's colour in
+// the display format, SDL_gfx's
 // pixelRGBA for every blended pixel, SDL's own blit for the near flakes. Both
 // run the same frames from the same scene and seed; flakes, collision layers,
 // background, screen and random draws must agree exactly. Whatever the real
@@ -8,6 +9,7 @@
 #include "platform/random.h"
 #include "scene/flakes.h"
 #include "scene/frame.h"
+#include "scene/layers.h"
 #include "scene/probe.h"
 #include "scene/sleigh.h"
 #include "scene/snowfall.h"
@@ -30,6 +32,20 @@ double referenceFraction() {
 void referenceRestartAtTop(Flake &f) {
     f.x = referenceFraction() * (scene.screenWidth - 1);
     f.y = drawRandom() % (static_cast<int>(f.speed) + 1);
+}
+
+// What the layers hold, read plainly: the point's own colour, then every
+// nearer layer's, in the display format.
+ProbeResult referenceProbe(int x, int y, int layer) {
+    const uint32_t black = SDL_MapRGB(scene.background->format, 0, 0, 0);
+    const uint32_t magenta = SDL_MapRGB(scene.background->format, 255, 0, 255);
+    const uint32_t here = layerPixel(layer, x, y);
+    if (here == black)
+        return ProbeFree;
+    for (int k = layer + 1; k < 16; ++k)
+        if (layerPixel(k, x, y) != black)
+            return ProbeCovered;
+    return here == magenta ? ProbeMagenta : ProbeSolid;
 }
 
 void referenceStepSnowfall() {
@@ -62,15 +78,15 @@ void referenceStepSnowfall() {
             column = static_cast<int>(f.x);
             row = static_cast<int>(f.y);
             const int below = static_cast<int>(f.y + 1);
-            const ProbeResult first = probeCollision(column, below, f.layer);
+            const ProbeResult first = referenceProbe(column, below, f.layer);
             bool landed = first != ProbeFree;
             if (landed && frameRoll >= 5) {
                 const int right = static_cast<int>(f.x + 1);
                 const int left = static_cast<int>(f.x - 1);
-                if (right < W && probeCollision(right, below, f.layer) == ProbeFree) {
+                if (right < W && referenceProbe(right, below, f.layer) == ProbeFree) {
                     f.x += 1.0;
                     landed = false;
-                } else if (left > 0 && probeCollision(left, below, f.layer) == ProbeFree) {
+                } else if (left > 0 && referenceProbe(left, below, f.layer) == ProbeFree) {
                     f.x -= 1.0;
                     landed = false;
                 }
@@ -79,10 +95,9 @@ void referenceStepSnowfall() {
                 SDL_Surface *layer = scene.collisionLayers[f.layer];
                 if (first == ProbeCovered || first == ProbeSolid) {
                     if (drawRandom() % 16 <= f.layer) {
-                        const uint32_t value = getPixel(layer, column, below);
-                        putPixel(layer, column, row, value);
+                        putPixel(layer, column, row, getPixel(layer, column, below));
                         if (first == ProbeSolid)
-                            putPixel(scene.background, column, row, value);
+                            putPixel(scene.background, column, row, layerPixel(f.layer, column, below));
                     }
                 } else if (first == ProbeMagenta && frameRoll > 96) {
                     putPixel(layer, column, row, getPixel(layer, column, below));
@@ -113,6 +128,8 @@ void referenceFrame() {
     stepStar();
     stepSleigh();
     referenceStepSnowfall();
+    // The star's probe reads the record the real step keeps up as it goes.
+    rebuildNearestSetLayers();
     paceFrame();
 }
 
@@ -181,6 +198,7 @@ void restore(const Snapshot &shot) {
     std::vector<SDL_Surface *> surfaces = changingSurfaces();
     for (size_t i = 0; i < surfaces.size(); ++i)
         std::memcpy(surfaces[i]->pixels, shot.pixels[i].data(), shot.pixels[i].size());
+    rebuildNearestSetLayers();
 }
 
 class ReferenceTest : public SceneTest {};

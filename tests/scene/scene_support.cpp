@@ -1,5 +1,6 @@
 #include "tests/scene/scene_support.h"
 
+#include "scene/layers.h"
 #include "shell/assets.h"
 
 void freeSceneSurfaces() {
@@ -9,8 +10,7 @@ void freeSceneSurfaces() {
         surface = nullptr;
     };
     release(scene.background);
-    for (SDL_Surface *&layer : scene.collisionLayers)
-        release(layer);
+    releaseCollisionLayers();
     for (SDL_Surface *&image : scene.flakeImages)
         release(image);
     for (SDL_Surface *&image : scene.sleighImages)
@@ -36,6 +36,11 @@ void SceneTest::makeBlankScene(int width, int height) {
         layer = makeSurface(width, height);
         fillRgb(layer, 0, 0, 0);
     }
+    for (LayerTable &table : scene.layerTables) {
+        table.black = mapRgb(scene.background, 0, 0, 0);
+        table.magenta = mapRgb(scene.background, 255, 0, 255);
+    }
+    rebuildNearestSetLayers();
 }
 
 void SceneTest::loadPack(const FixturePack &pack, const std::string &name) {
@@ -49,13 +54,44 @@ uint32_t mapRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b) {
     return SDL_MapRGB(surface->format, r, g, b);
 }
 
+namespace {
+bool isCollisionLayer(const SDL_Surface *surface) {
+    for (SDL_Surface *layer : scene.collisionLayers)
+        if (layer == surface)
+            return true;
+    return false;
+}
+
+// A palettized layer holds only its picture's colours; to paint any colour
+// into it, a test first turns it into a layer kept in the display format,
+// which reads the same.
+SDL_Surface *paintableLayer(SDL_Surface *surface) {
+    for (int k = 0; k < kCollisionLayerCount; ++k) {
+        if (scene.collisionLayers[k] != surface || !scene.layerTables[k].indexed)
+            continue;
+        SDL_Surface *converted = SDL_DisplayFormat(surface);
+        SDL_FreeSurface(surface);
+        scene.collisionLayers[k] = converted;
+        scene.layerTables[k].indexed = false;
+        return converted;
+    }
+    return surface;
+}
+} // namespace
+
 void setPixelRgb(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    surface = paintableLayer(surface);
     SDL_Rect point{static_cast<Sint16>(x), static_cast<Sint16>(y), 1, 1};
     SDL_FillRect(surface, &point, mapRgb(surface, r, g, b));
+    if (isCollisionLayer(surface) && !scene.nearestSetLayer.empty())
+        refreshNearestSetLayer(x, y);
 }
 
 void fillRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b) {
+    surface = paintableLayer(surface);
     SDL_FillRect(surface, nullptr, mapRgb(surface, r, g, b));
+    if (isCollisionLayer(surface) && !scene.nearestSetLayer.empty())
+        rebuildNearestSetLayers();
 }
 
 void parkFlakes() {

@@ -29,6 +29,9 @@ class SceneTest : public DummyVideoTest {
 void freeSceneSurfaces();
 
 uint32_t mapRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b);
+// On a collision layer both keep the scene's nearest-set-layer record in
+// step, and a palettized layer is first turned into one in the display
+// format (which reads the same), so that any colour can be painted.
 void setPixelRgb(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b);
 void fillRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b);
 

@@ -36,18 +36,13 @@ struct Line {
 };
 std::vector<Line> lines;
 
-int probeCount = 0; // probeCollision calls (the snowfall and set-up use probeWith)
+int probeCount = 0; // probeCollision calls (the snowfall and set-up use probeAt)
 
 } // namespace
 
-ProbeColours probeColours() {
-    SDL_PixelFormat *format = scene.collisionLayers[0]->format;
-    return ProbeColours{SDL_MapRGB(format, 0, 0, 0), SDL_MapRGB(format, 255, 0, 255)};
-}
-
 ProbeResult probeCollision(int x, int y, int layer) {
     ++probeCount;
-    return probeWith(probeColours(), x, y, layer);
+    return probeAt(x, y, layer);
 }
 
 void showProgress(std::string text, int y, int percent) {

@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "scene/flakes.h"
 #include "scene/frame.h"
+#include "scene/layers.h"
 #include "tests/scene/scene_support.h"
 #include "toolkit/surface.h"
 
@@ -381,8 +382,15 @@ TEST_F(PileTest, PilesOnlyGrowUpwardAndShowOnlyWhereSnowLies) {
             for (int x = 0; x < w; ++x)
                 out.push_back(getPixel(s, x, y));
     };
+    // Layers in the display format, whatever their storage.
+    auto readLayer = [&](int k, std::vector<uint32_t> &out) {
+        out.clear();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out.push_back(layerPixel(k, x, y));
+    };
     for (int k = 0; k < kCollisionLayerCount; ++k)
-        read(scene.collisionLayers[k], before[k]);
+        readLayer(k, before[k]);
     read(scene.background, background);
 
     for (int frame = 0; frame < 1500; ++frame)
@@ -392,7 +400,7 @@ TEST_F(PileTest, PilesOnlyGrowUpwardAndShowOnlyWhereSnowLies) {
     const uint32_t magenta = mapRgb(scene.background, 255, 0, 255);
     std::vector<std::vector<uint32_t>> after(kCollisionLayerCount);
     for (int k = 0; k < kCollisionLayerCount; ++k)
-        read(scene.collisionLayers[k], after[k]);
+        readLayer(k, after[k]);
     int grown = 0, layersGrown = 0;
     for (int k = 0; k < kCollisionLayerCount; ++k) {
         int grownHere = 0;

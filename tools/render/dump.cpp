@@ -3,6 +3,7 @@
 #include "imagewrite.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "scene/layers.h"
 #include "scene/scene.h"
 #include "toolkit/surface.h"
 
@@ -34,6 +35,20 @@ bool writeSurfacePng(const std::string &path, SDL_Surface *surface) {
             SDL_GetRGB(getPixel(surface, x, y), surface->format, &p[0], &p[1], &p[2]);
         }
     unlockIfNeeded(surface);
+    return writePng(path, image);
+}
+
+// The layer's colours as the display format holds them, whatever its storage.
+bool writeLayerPng(const std::string &path, int k) {
+    SDL_Surface *layer = scene.collisionLayers[k];
+    Image image(layer->w, layer->h);
+    lockIfNeeded(layer);
+    for (int y = 0; y < layer->h; ++y)
+        for (int x = 0; x < layer->w; ++x) {
+            uint8_t *p = image.at(x, y);
+            SDL_GetRGB(layerPixel(k, x, y), scene.background->format, &p[0], &p[1], &p[2]);
+        }
+    unlockIfNeeded(layer);
     return writePng(path, image);
 }
 
@@ -71,7 +86,7 @@ bool writeDump(const std::string &folder) {
     for (int k = 0; ok && k < kCollisionLayerCount; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "layer-%02d.png", k);
-        ok = writeSurfacePng(folder + name, scene.collisionLayers[k]);
+        ok = writeLayerPng(folder + name, k);
     }
     return ok;
 }

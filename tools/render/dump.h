@@ -9,6 +9,9 @@
 // The surface as an opaque RGBA PNG; channels exact for 8-bit channels.
 bool writeSurfacePng(const std::string &path, SDL_Surface *surface);
 
+// Collision layer k as an opaque RGB PNG of its display-format colours.
+bool writeLayerPng(const std::string &path, int k);
+
 // One line per flake in array order: x, y, speed, layer, shrink, tab-separated,
 // doubles with 17 significant digits so that they read back exactly.
 bool writeFlakesTsv(const std::string &path);

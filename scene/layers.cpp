@@ -1,0 +1,110 @@
+#include "scene/layers.h"
+
+#include "toolkit/scale.h"
+
+namespace {
+
+void classify(LayerTable &table, int index, uint32_t value) {
+    table.displayValue[index] = value;
+    table.probeClass[index] = value == table.black     ? LayerFree
+                              : value == table.magenta ? LayerMagenta
+                                                       : LayerSolid;
+}
+
+// Each palette index run through the same conversion to the display format
+// that a whole picture would take, so that every value, and every colour
+// that becomes black or magenta on a shallow screen, is exactly what the
+// converted picture would hold.
+bool fillIndexTable(LayerTable &table, const SDL_Palette *palette) {
+    SDL_Surface *strip = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 1, 8, 0, 0, 0, 0);
+    if (strip == nullptr)
+        return false;
+    SDL_SetPalette(strip, SDL_LOGPAL, palette->colors, 0, palette->ncolors);
+    for (int i = 0; i < 256; ++i)
+        putPixel(strip, i, 0, static_cast<uint32_t>(i));
+    SDL_Surface *converted = SDL_DisplayFormat(strip);
+    SDL_FreeSurface(strip);
+    if (converted == nullptr)
+        return false;
+    table.indexed = true;
+    table.black = SDL_MapRGB(converted->format, 0, 0, 0);
+    table.magenta = SDL_MapRGB(converted->format, 255, 0, 255);
+    lockIfNeeded(converted);
+    for (int i = 0; i < 256; ++i)
+        classify(table, i, getPixel(converted, i, 0));
+    unlockIfNeeded(converted);
+    SDL_FreeSurface(converted);
+    return true;
+}
+
+bool isPalettized(const SDL_Surface *picture) {
+    return picture->format->BitsPerPixel == 8 && picture->format->palette != nullptr;
+}
+
+uint8_t nearestSetLayerFromLayers(int x, int y) {
+    for (int k = kCollisionLayerCount - 1; k >= 0; --k)
+        if (layerClassAt(k, x, y) != LayerFree)
+            return static_cast<uint8_t>(k + 1);
+    return 0;
+}
+
+// A palettized picture is never converted to the display format, but one
+// that such a copy could not hold (SDL keeps a row's length in 16 bits and a
+// surface's size in an int) is refused all the same, as a damaged GIF that
+// claims a huge size must be.
+bool fitsDisplaySurface(const SDL_Surface *picture) {
+    const long long bytes = SDL_GetVideoSurface()->format->BytesPerPixel;
+    const long long pitch = (picture->w * bytes + 3) & ~3LL;
+    return pitch <= 0xFFFF && pitch * picture->h <= 0x7FFFFFFF;
+}
+
+} // namespace
+
+SDL_Surface *makeCollisionLayer(int k, SDL_Surface *loaded, int width, int height) {
+    LayerTable &table = scene.layerTables[k];
+    table = LayerTable{};
+    const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
+    if (isPalettized(loaded))
+        return fitsDisplaySurface(loaded) && fillIndexTable(table, loaded->format->palette) ? scaleSurface(loaded, w, h) : nullptr;
+    SDL_Surface *converted = SDL_DisplayFormat(loaded);
+    if (converted == nullptr)
+        return nullptr;
+    table.black = SDL_MapRGB(converted->format, 0, 0, 0);
+    table.magenta = SDL_MapRGB(converted->format, 255, 0, 255);
+    SDL_Surface *scaled = scaleSurface(converted, w, h);
+    SDL_FreeSurface(converted);
+    return scaled;
+}
+
+// Layer by layer, farthest first, so each nearer layer overwrites the record
+// where it is set; row by row, so the memory is read in order.
+void rebuildNearestSetLayers() {
+    scene.nearestSetLayer.assign(
+        static_cast<size_t>(scene.screenWidth) * static_cast<size_t>(scene.screenHeight), 0);
+    for (int k = 0; k < kCollisionLayerCount; ++k) {
+        SDL_Surface *layer = scene.collisionLayers[k];
+        lockIfNeeded(layer);
+        for (int y = 0; y < scene.screenHeight; ++y) {
+            uint8_t *nearest = &nearestSetLayerAt(0, y);
+            for (int x = 0; x < scene.screenWidth; ++x)
+                if (layerClassAt(k, x, y) != LayerFree)
+                    nearest[x] = static_cast<uint8_t>(k + 1);
+        }
+        unlockIfNeeded(layer);
+    }
+}
+
+void refreshNearestSetLayer(int x, int y) {
+    nearestSetLayerAt(x, y) = nearestSetLayerFromLayers(x, y);
+}
+
+void releaseCollisionLayers() {
+    for (SDL_Surface *&layer : scene.collisionLayers) {
+        if (layer != nullptr)
+            SDL_FreeSurface(layer);
+        layer = nullptr;
+    }
+    for (LayerTable &table : scene.layerTables)
+        table = LayerTable{};
+    std::vector<uint8_t>().swap(scene.nearestSetLayer);
+}

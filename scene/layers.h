@@ -1,0 +1,82 @@
+// How the 16 collision layers are kept, and what a flake meets in them.
+//
+// A palettized picture (a GIF, a palettized PNG) has at most 256 colours, so
+// its layer stays an 8-bit surface with its own palette: a quarter of the
+// memory of a 32-bit screen's format. A per-layer table gives each index the
+// value it has in the display format (what settled snow paints into the
+// background) and its class: black in the display format is free, magenta is
+// glass, anything else ground. On a 16-bit screen two palette colours can map
+// to one display value, and a colour that maps to black is free, exactly as
+// when the picture was converted to the display format. A layer whose picture
+// is not palettized stays in the display format, classed by its raw value.
+//
+// Beside the layers, one byte per screen pixel records the nearest layer that
+// is not free there (`nearestSetLayer`), so "is this point covered by a nearer
+// layer" costs one read instead of one read per nearer layer. Layers only
+// grow, so the record only grows: settled snow raises it where it lands.
+#pragma once
+
+#include "scene/scene.h"
+#include "toolkit/surface.h"
+
+#include <cstdint>
+
+// What a point of one layer is, before nearer layers are considered.
+enum LayerClass : uint8_t {
+    LayerFree = 0,    // black in the display format
+    LayerSolid = 1,   // ground: snow settles and takes this colour
+    LayerMagenta = 2, // glass: snow leaves frost marks
+};
+
+// The loaded picture becomes collision layer k at the screen's size; null
+// when scaling fails (the picture is not taken over; the caller frees it).
+// A palettized picture is kept 8-bit with its table, any other is converted
+// to the display format. Call rebuildNearestSetLayers once all are in place.
+SDL_Surface *makeCollisionLayer(int k, SDL_Surface *loaded, int width, int height);
+
+// The display-format value of a raw pixel of layer k.
+inline uint32_t layerDisplayValue(int k, uint32_t raw) {
+    const LayerTable &table = scene.layerTables[k];
+    return table.indexed ? table.displayValue[raw & 0xFF] : raw;
+}
+
+// Layer k's pixel at (x, y) in the display format, whatever its storage; for
+// dumps and tests. Unchecked like getPixel.
+inline uint32_t layerPixel(int k, int x, int y) {
+    return layerDisplayValue(k, getPixel(scene.collisionLayers[k], x, y));
+}
+
+inline LayerClass layerClassAt(int k, int x, int y) {
+    const LayerTable &table = scene.layerTables[k];
+    SDL_Surface *layer = scene.collisionLayers[k];
+    if (table.indexed)
+        return static_cast<LayerClass>(table.probeClass[*pixelAddress(layer, x, y)]);
+    uint32_t raw = getPixel(layer, x, y);
+    return raw == table.black ? LayerFree : (raw == table.magenta ? LayerMagenta : LayerSolid);
+}
+
+// 1 + the nearest layer that is not free at (x, y); 0 where all are free.
+inline uint8_t &nearestSetLayerAt(int x, int y) {
+    return scene.nearestSetLayer[static_cast<size_t>(y) * static_cast<size_t>(scene.screenWidth) + x];
+}
+
+// The whole record from the layers as they are: after loading, and after
+// anything but the snowfall has written into a layer.
+void rebuildNearestSetLayers();
+// The same for one point.
+void refreshNearestSetLayer(int x, int y);
+
+// Snow settles on layer k: its pixel at (x, row) takes the value of the pixel
+// at (x, below), which is not free. Returns that value in the display format.
+inline uint32_t growLayer(int k, int x, int row, int below) {
+    SDL_Surface *layer = scene.collisionLayers[k];
+    uint32_t raw = getPixel(layer, x, below);
+    putPixel(layer, x, row, raw);
+    uint8_t &nearest = nearestSetLayerAt(x, row);
+    if (nearest < k + 1)
+        nearest = static_cast<uint8_t>(k + 1);
+    return layerDisplayValue(k, raw);
+}
+
+// Frees the 16 layers and forgets their tables and the record.
+void releaseCollisionLayers();
