@@ -1,6 +1,7 @@
 #include "scene/frame.h"
 
 #include "platform/clock.h"
+#include "scene/marks.h"
 #include "scene/scene.h"
 #include "scene/sleigh.h"
 #include "scene/snowfall.h"
@@ -25,8 +26,9 @@ void unlockFrameSurfaces() {
 
 void renderFrame() {
     lockFrameSurfaces();
-    // The background carries the settled snow; it covers last frame whole.
-    copyWhole(scene.background, scene.screen);
+    // The background carries the settled snow; laid over the last frame's
+    // marks, the screen is the background whole again.
+    layBackground();
     stepStar();
     stepSleigh();
     stepSnowfall();

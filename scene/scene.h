@@ -76,6 +76,13 @@ struct Scene {
     SDL_Surface *starOriginal;                          // the star as loaded, never changed
     SDL_Surface *starImage;                             // working copy, faded each frame
 
+    // What the screen holds between frames. The screen keeps its pixels from
+    // one frame to the next (one shared-memory image under X11), so a frame
+    // lays only the places the last one drew on or changed in the background.
+    int screenHoldsFrame;                 // 1: the screen is the last frame, drawn over the background
+    std::vector<uint32_t> markedPoints;   // pixels drawn or snowed on: x | y << 16
+    std::vector<SDL_Rect> markedAreas;    // pictures and reins drawn, unclipped
+
     // Flakes and wind
     Flake flakes[kFlakeCount]; // ascending speed after set-up, never re-ordered
     int windPhase;             // frames; moves by windDirection each frame, unbounded

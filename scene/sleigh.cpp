@@ -2,12 +2,14 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "scene/marks.h"
 #include "scene/scene.h"
 #include "toolkit/surface.h"
 
 #include <SDL/SDL_gfxPrimitives.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -41,20 +43,28 @@ bool inFlight() {
            (scene.sleighDirection < 0 && scene.sleighX >= -sw);
 }
 
+// The anti-aliased line may touch the pixels next to its box.
 void drawRein(int fromX, int fromY, int toX, int toY) {
+    const int left = fromX < toX ? fromX : toX, top = fromY < toY ? fromY : toY;
+    markArea(left - 1, top - 1, std::abs(toX - fromX) + 3, std::abs(toY - fromY) + 3);
     aalineRGBA(scene.screen, static_cast<Sint16>(fromX), static_cast<Sint16>(fromY), static_cast<Sint16>(toX),
                static_cast<Sint16>(toY), kReinColour[0], kReinColour[1], kReinColour[2], kReinColour[3]);
+}
+
+void drawPicture(SDL_Surface *picture, int x, int y) {
+    blitAt(picture, x, y, scene.screen, nullptr);
+    markArea(x, y, picture->w, picture->h);
 }
 
 void drawTrain() {
     const int side = scene.sleighDirection > 0 ? 1 : 0;
     SDL_Surface *reindeer = reindeerPicture();
-    blitAt(sleighPicture(), scene.sleighX, sleighPathY(scene.sleighX), scene.screen, nullptr);
+    drawPicture(sleighPicture(), scene.sleighX, sleighPathY(scene.sleighX));
     int anchorX = scene.sleighX + kSleighAnchor[side].x;
     int anchorY = sleighPathY(scene.sleighX) + kSleighAnchor[side].y;
     for (int k = 1; k <= kReindeerCount; ++k) {
         int edge = reindeerLeftEdge(k);
-        blitAt(reindeer, edge, sleighPathY(edge), scene.screen, nullptr);
+        drawPicture(reindeer, edge, sleighPathY(edge));
         if (scene.sleighSize != 0)
             continue; // reins only at full size
         int nextX = edge + kReindeerAnchor[side].x;

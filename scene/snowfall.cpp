@@ -2,6 +2,7 @@
 
 #include "platform/random.h"
 #include "scene/flakes.h"
+#include "scene/marks.h"
 #include "scene/probe.h"
 #include "scene/scene.h"
 #include "toolkit/surface.h"
@@ -65,13 +66,16 @@ void settle(const Flake &flake, ProbeResult landing, int column, int row, int be
             growLayer(flake.layer, column, row, below);
         break;
     case ProbeSolid:
-        if (drawRandom() % 16 <= flake.layer)
+        if (drawRandom() % 16 <= flake.layer) {
             putPixel(scene.background, column, row, growLayer(flake.layer, column, row, below));
+            markPoint(column, row);
+        }
         break;
     case ProbeMagenta:
         if (frameRoll >= kMarkMinRoll) {
             growLayer(flake.layer, column, row, below);
             blendPixel(scene.background, column, row, 255, 255, 255, kMarkAlpha);
+            markPoint(column, row);
         }
         break;
     case ProbeFree:
@@ -109,11 +113,14 @@ void draw(const Flake &flake, const DotPainter &painter) {
     int x = static_cast<int>(flake.x);
     int y = static_cast<int>(flake.y);
     if (flake.layer >= kCollisionLayerCount) {
-        blitAt(flake.image, x - flake.shrink / 2, y - flake.shrink / 2, scene.screen, nullptr);
+        const int left = x - flake.shrink / 2, top = y - flake.shrink / 2;
+        blitAt(flake.image, left, top, scene.screen, nullptr);
+        markArea(left, top, flake.image->w, flake.image->h);
         return;
     }
     // Farther dots are darker and more see-through; layer 15 is opaque white.
     // The flake's point is always on the screen, so nothing needs clipping.
+    markPoint(x, y);
     uint8_t shade = static_cast<uint8_t>(flake.layer * 13 + 60);
     if (shade == 255)
         putPixel(scene.screen, x, y, painter.opaqueWhite);

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "scene/marks.h"
 #include "scene/probe.h"
 #include "scene/scene.h"
 #include "toolkit/scale.h"
@@ -42,5 +43,7 @@ void stepStar() {
     SDL_FillRect(star, nullptr, SDL_MapRGBA(star->format, 255, 255, 255, 0));
     blitRGBAAt(scene.starOriginal, 0, 0, star, nullptr);
     shiftAlpha(star, delta);
-    blitAt(star, scene.starX - star->w / 2, scene.starY - star->h / 2, scene.screen, nullptr);
+    const int left = scene.starX - star->w / 2, top = scene.starY - star->h / 2;
+    blitAt(star, left, top, scene.screen, nullptr);
+    markArea(left, top, star->w, star->h);
 }

@@ -128,6 +128,10 @@ void pollInput() {
             if (++scene.mouseMotionCount > kMouseMotionTolerance)
                 scene.quitRequested = 1;
             break;
+        case SDL_VIDEOEXPOSE:
+        case SDL_VIDEORESIZE:
+            scene.screenHoldsFrame = 0; // the next frame lays the whole background
+            break;
         default:
             break; // releases, activation and the window manager's quit request
         }

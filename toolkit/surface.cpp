@@ -83,9 +83,13 @@ bool sameLayout(const SDL_PixelFormat *a, const SDL_PixelFormat *b) {
 }
 } // namespace
 
+bool copiesByBytes(const SDL_Surface *src, const SDL_Surface *dst) {
+    return src->w == dst->w && src->h == dst->h && sameLayout(src->format, dst->format) &&
+           (src->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0 && !needsLock(src) && !needsLock(dst);
+}
+
 int copyWhole(SDL_Surface *src, SDL_Surface *dst) {
-    if (src->w != dst->w || src->h != dst->h || !sameLayout(src->format, dst->format) ||
-        (src->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) != 0 || needsLock(src) || needsLock(dst))
+    if (!copiesByBytes(src, dst))
         return blitAt(src, 0, 0, dst, nullptr);
     const size_t rowBytes = static_cast<size_t>(src->w) * src->format->BytesPerPixel;
     for (int y = 0; y < src->h; ++y)

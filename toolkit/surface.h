@@ -32,6 +32,9 @@ int blitRGBAAt(SDL_Surface *src, int x, int y, SDL_Surface *dst, SDL_Rect *srcRe
 // colour key or alpha on src, no lock needed. SDL's own copy of a whole
 // screen bypasses the cache, so the pixels drawn over it next would miss.
 int copyWhole(SDL_Surface *src, SDL_Surface *dst);
+// True when copying src's bytes onto dst gives exactly what blitAt would:
+// the conditions under which copyWhole uses plain memory copies.
+bool copiesByBytes(const SDL_Surface *src, const SDL_Surface *dst);
 
 int flipScreen(); // SDL_Flip of scene.screen
 
