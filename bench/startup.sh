@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Start-up of the real screensaver: process start to first frame.
+#   bench/startup.sh [RUNS] [WxH...]      (default 5 runs at 1920x1080 and 3840x2160)
+# Runs build/wintervale /S (the 1920x1080 pack in build/Wintervale, scaled to
+# the screen) RUNS times in an Xvfb of each size, timed with strace (see
+# saver_first_frame in xvfb-lib.sh), and ends it with SIGTERM. Its yardstick,
+# measured in the same run between the start-ups: decoding the pack's 17
+# pictures (BG.jpg, COL01..COL16.gif) once on one core (BM_DecodePack in
+# build/wintervale-bench). Prints medians with min and max, and each size's
+# median over the yardstick's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+source bench/xvfb-lib.sh
+runs=${1:-5}
+shift || true
+sizes=("$@")
+[[ ${#sizes[@]} -gt 0 ]] || sizes=(1920x1080 3840x2160)
+
+results=$(mktemp)
+trap 'stop_xvfb; rm -f "$results"' EXIT
+
+# Milliseconds of one decoding of the 17 pictures (mean of the benchmark's 5).
+decode_ms() {
+  "$BUILD_DIR/wintervale-bench" --benchmark_filter='^BM_DecodePack' --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"BM_DecodePack/ { print $3 }'
+}
+
+for ((run = 1; run <= runs; ++run)); do
+  for size in "${sizes[@]}"; do
+    start_xvfb "$size"
+    frame=$(saver_first_frame)
+    stop_xvfb
+    echo "$size ${frame% *}" >>"$results"
+  done
+  echo "decode $(decode_ms | awk '{ print $1 / 1000 }')" >>"$results"
+done
+
+read -r decode decode_min decode_max < <(awk '$1 == "decode" { print $2 }' "$results" | stats)
+echo "Start-up, process start to first frame, median of $runs runs:"
+for size in "${sizes[@]}"; do
+  read -r median low high < <(awk -v s="$size" '$1 == s { print $2 }' "$results" | stats)
+  awk -v s="$size" -v m="$median" -v l="$low" -v h="$high" -v d="$decode" 'BEGIN {
+    printf "  %-9s  %.3f s (min %.3f, max %.3f); %.2f x decoding the pack\n", s, m, l, h, m / d }'
+done
+awk -v m="$decode" -v l="$decode_min" -v h="$decode_max" 'BEGIN {
+  printf "  yardstick: decoding BG.jpg + COL01..16.gif once on one core: %.3f s (min %.3f, max %.3f)\n", m, l, h }'
