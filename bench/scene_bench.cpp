@@ -115,11 +115,20 @@ double bareBlitSeconds() {
     return perBlit[batches / 2];
 }
 
+// The middle value; sorts `values`, which must not be empty.
+double median(std::vector<double> &values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // Times `work` and, right after it in every iteration, two yardsticks, so all
 // see the same load of a shared machine: one bare blit of the background onto
 // a spare screen-sized surface ("blits" is the work's time over the blit's),
 // and one memcpy between two malloc'd buffers of the screen's pitch x height
-// bytes ("memcpys"). Neither touches the screen the work draws on.
+// bytes ("memcpys"). Neither touches the screen the work draws on. Every
+// counter is the median over the iterations, ratios taken iteration by
+// iteration, so a busy moment of the machine moves no figure.
 template <typename Work> void measureAgainstBlit(benchmark::State &state, Work work) {
     SDL_Surface *spare = SDL_ConvertSurface(scene.screen, scene.screen->format, SDL_SWSURFACE);
     const size_t bytes = static_cast<size_t>(scene.screen->pitch) * scene.screen->h;
@@ -127,7 +136,7 @@ template <typename Work> void measureAgainstBlit(benchmark::State &state, Work w
     char *from = static_cast<char *>(std::malloc(bytes)), *to = static_cast<char *>(std::malloc(bytes));
     std::memset(from, 1, bytes);
     std::memset(to, 2, bytes);
-    double workSeconds = 0, blitSeconds = 0, memcpySeconds = 0;
+    std::vector<double> workMs, blitMs, memcpyMs, blits, memcpys;
     for (auto _ : state) {
         auto a = Clock::now();
         work();
@@ -137,16 +146,17 @@ template <typename Work> void measureAgainstBlit(benchmark::State &state, Work w
         std::memcpy(to, from, bytes);
         benchmark::ClobberMemory();
         auto d = Clock::now();
-        workSeconds += std::chrono::duration<double>(b - a).count();
-        blitSeconds += std::chrono::duration<double>(c - b).count();
-        memcpySeconds += std::chrono::duration<double>(d - c).count();
+        workMs.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+        blitMs.push_back(std::chrono::duration<double, std::milli>(c - b).count());
+        memcpyMs.push_back(std::chrono::duration<double, std::milli>(d - c).count());
+        blits.push_back(workMs.back() / blitMs.back());
+        memcpys.push_back(workMs.back() / memcpyMs.back());
     }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["blits"] = workSeconds / blitSeconds;
-    state.counters["blit_ms"] = blitSeconds / runs * 1000;
-    state.counters["memcpys"] = workSeconds / memcpySeconds;
-    state.counters["memcpy_ms"] = memcpySeconds / runs * 1000;
-    state.counters["work_ms"] = workSeconds / runs * 1000;
+    state.counters["blits"] = median(blits);
+    state.counters["blit_ms"] = median(blitMs);
+    state.counters["memcpys"] = median(memcpys);
+    state.counters["memcpy_ms"] = median(memcpyMs);
+    state.counters["work_ms"] = median(workMs);
     std::free(from);
     std::free(to);
     SDL_FreeSurface(spare);

@@ -44,4 +44,5 @@ for size in "${sizes[@]}"; do
     printf "  %-9s  %.3f s (min %.3f, max %.3f); %.2f x decoding the pack\n", s, m, l, h, m / d }'
 done
 awk -v m="$decode" -v l="$decode_min" -v h="$decode_max" 'BEGIN {
-  printf "  yardstick: decoding BG.jpg + COL01..16.gif once on one core: %.3f s (min %.3f, max %.3f)\n", m, l, h }'
+  printf "  yardstick: decoding BG.jpg + COL01..16.gif once on one core: %.3f s", m
+  printf " (min %.3f, max %.3f)\n", l, h }'

@@ -27,7 +27,10 @@ start_xvfb "$size"
 "$BUILD_DIR/wintervale" /S &
 saver=$!
 sleep 8   # loading and flake set-up
-kill -0 "$saver" 2>/dev/null || { echo "wintervale did not start (is $BUILD_DIR/Wintervale there?)" >&2; exit 1; }
+if ! kill -0 "$saver" 2>/dev/null; then
+  echo "wintervale did not start (is $BUILD_DIR/Wintervale there?)" >&2
+  exit 1
+fi
 
 # CPU time in windows of 5 s, so a busy moment of the shared machine shows as
 # one window off the median.
@@ -39,7 +42,8 @@ shares=()
 for ((i = 0; i < windows; ++i)); do
   before=$(ticks)
   sleep "$window"
-  shares+=("$(awk -v t=$(( $(ticks) - before )) -v hz="$hz" -v w="$window" 'BEGIN { print 100 * t / hz / w }')")
+  used=$(( $(ticks) - before ))
+  shares+=("$(awk -v t="$used" -v hz="$hz" -v w="$window" 'BEGIN { print 100 * t / hz / w }')")
 done
 read -r median low high < <(printf '%s\n' "${shares[@]}" | stats)
 peak_kb=$(awk '/VmHWM/ {print $2}' /proc/$saver/status)
@@ -49,5 +53,6 @@ awk -v m="$median" -v l="$low" -v h="$high" -v n="$windows" -v w="$window" -v pe
     -v surf="$surfaces_kb" -v size="$size" 'BEGIN {
   printf "Saver in Xvfb at %s, after loading:\n", size
   printf "  CPU: %.1f%% of one core, median of %d windows of %d s (min %.1f%%, max %.1f%%)\n", m, n, w, l, h
-  printf "  Peak memory: %.0f MiB; screen-sized surfaces: %.0f MiB; ratio %.2f\n", peak / 1024, surf / 1024, peak / surf
+  printf "  Peak memory: %.0f MiB; screen-sized surfaces: %.0f MiB;", peak / 1024, surf / 1024
+  printf " ratio %.2f\n", peak / surf
 }'

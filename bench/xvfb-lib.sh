@@ -55,7 +55,12 @@ saver_first_frame() {
     $1 != pid { next }
     /execve\(/ && start == "" { start = $2 }
     /writev\(/ { flip = $2 }
-    /clock_nanosleep\(/ { if (flip == "") flip = $2; printf "%.4f %d\n", flip - start, peak; found = 1; exit }
+    /clock_nanosleep\(/ {
+      if (flip == "") flip = $2
+      printf "%.4f %d\n", flip - start, peak
+      found = 1
+      exit
+    }
     END { if (!found) exit 1 }' "$trace" ||
     { echo "wintervale showed no frame (is $BUILD_DIR/Wintervale there?)" >&2; rm -f "$trace"; return 1; }
   rm -f "$trace"
