@@ -32,7 +32,9 @@ stop_xvfb() {
 # i.e. clock_nanosleep, and the first frame does not wait, so its first
 # clock_nanosleep is the wait of the second frame. The last writev before it
 # is Xlib sending the first frame's image to the X server (the flip); that is
-# the moment taken, so the second frame's work is not counted. With
+# the moment taken, so the second frame's work is not counted. This holds
+# while the second frame's work takes less than a frame interval (33 ms), or
+# it does not wait and the moment falls a frame or more late. With
 # --seccomp-bpf strace stops the saver only at the three traced calls.
 saver_first_frame() {
   local trace tracer pid= peak= i
