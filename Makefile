@@ -38,8 +38,15 @@ test: build sanitize
 soak: build sanitize
 	bash tools/checks/soak.sh $(ASAN_DIR)/wintervale-render $(BUILD_DIR)/Wintervale
 
+# The benchmark program, then the real saver in Xvfb: start-up, memory, CPU.
+# BENCH_QUICK=1 takes fewer start-ups and a 10 s CPU window instead of 30 s.
+BENCH_RUNS = $(if $(BENCH_QUICK),3,5)
+BENCH_CPU_SECONDS = $(if $(BENCH_QUICK),10,30)
 bench: build
 	./$(BUILD_DIR)/wintervale-bench
+	BUILD_DIR=$(BUILD_DIR) bash bench/startup.sh $(BENCH_RUNS)
+	BUILD_DIR=$(BUILD_DIR) bash bench/memory.sh $(if $(BENCH_QUICK),1,3)
+	BUILD_DIR=$(BUILD_DIR) bash bench/xvfb-cpu.sh $(BENCH_CPU_SECONDS)
 
 # DESTDIR, when given, stages the install under it (cmake reads it from the environment).
 install: build

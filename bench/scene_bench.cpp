@@ -1,8 +1,10 @@
 // The cost of the flake set-up and of a frame, at 1920x1080 and 3840x2160, on
 // a fresh scene and on one with 20,000 frames of settled snow. Every figure is
-// also given as a ratio to one bare full-screen blit of the background
-// measured in the same run (counter "blits"), so runs on different machines
-// compare.
+// also given as a ratio to yardsticks measured in the same run, so runs on
+// different machines compare: one bare full-screen blit of the background
+// (counter "blits") and, for the frame, one memcpy of a screen-sized buffer
+// (counter "memcpys"). BM_DecodePack times the decoding of the pack's
+// pictures, the yardstick of bench/startup.sh.
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "scene/flakes.h"
@@ -14,11 +16,14 @@
 #include "toolkit/surface.h"
 
 #include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -110,25 +115,50 @@ double bareBlitSeconds() {
     return perBlit[batches / 2];
 }
 
-// Times `work` and, right after it in every iteration, one bare blit of the
-// background onto a spare screen-sized surface, so both see the same load of
-// a shared machine: "blits" is the work's time over the blit's. The spare
-// destination keeps the yardstick from touching the screen the work draws on.
+// The middle value; sorts `values`, which must not be empty.
+double median(std::vector<double> &values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Times `work` and, right after it in every iteration, two yardsticks, so all
+// see the same load of a shared machine: one bare blit of the background onto
+// a spare screen-sized surface ("blits" is the work's time over the blit's),
+// and one memcpy between two malloc'd buffers of the screen's pitch x height
+// bytes ("memcpys"). Neither touches the screen the work draws on. Every
+// counter is the median over the iterations, ratios taken iteration by
+// iteration, so a busy moment of the machine moves no figure.
 template <typename Work> void measureAgainstBlit(benchmark::State &state, Work work) {
     SDL_Surface *spare = SDL_ConvertSurface(scene.screen, scene.screen->format, SDL_SWSURFACE);
-    double workSeconds = 0, blitSeconds = 0;
+    const size_t bytes = static_cast<size_t>(scene.screen->pitch) * scene.screen->h;
+    // Filled once, so the pages are mapped before the first timed copy.
+    char *from = static_cast<char *>(std::malloc(bytes)), *to = static_cast<char *>(std::malloc(bytes));
+    std::memset(from, 1, bytes);
+    std::memset(to, 2, bytes);
+    std::vector<double> workMs, blitMs, memcpyMs, blits, memcpys;
     for (auto _ : state) {
         auto a = Clock::now();
         work();
         auto b = Clock::now();
         blitAt(scene.background, 0, 0, spare, nullptr);
         auto c = Clock::now();
-        workSeconds += std::chrono::duration<double>(b - a).count();
-        blitSeconds += std::chrono::duration<double>(c - b).count();
+        std::memcpy(to, from, bytes);
+        benchmark::ClobberMemory();
+        auto d = Clock::now();
+        workMs.push_back(std::chrono::duration<double, std::milli>(b - a).count());
+        blitMs.push_back(std::chrono::duration<double, std::milli>(c - b).count());
+        memcpyMs.push_back(std::chrono::duration<double, std::milli>(d - c).count());
+        blits.push_back(workMs.back() / blitMs.back());
+        memcpys.push_back(workMs.back() / memcpyMs.back());
     }
-    state.counters["blits"] = workSeconds / blitSeconds;
-    state.counters["blit_ms"] = blitSeconds / state.iterations() * 1000;
-    state.counters["work_ms"] = workSeconds / state.iterations() * 1000;
+    state.counters["blits"] = median(blits);
+    state.counters["blit_ms"] = median(blitMs);
+    state.counters["memcpys"] = median(memcpys);
+    state.counters["memcpy_ms"] = median(memcpyMs);
+    state.counters["work_ms"] = median(workMs);
+    std::free(from);
+    std::free(to);
     SDL_FreeSurface(spare);
 }
 
@@ -213,6 +243,30 @@ void BM_RenderFrame(benchmark::State &state) {
     freeScene();
 }
 
+// The yardstick of the start-up: the background and the 16 collision layers
+// decoded once with SDL_image, as the saver decodes them, with no scaling or
+// conversion. One core: SDL_image decodes on the calling thread.
+void BM_DecodePack(benchmark::State &state) {
+    const std::string folder = packFolder();
+    std::vector<std::string> files = {folder + "BG.jpg"};
+    for (int i = 1; i <= kCollisionLayerCount; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "COL%02i.gif", i);
+        files.push_back(folder + name);
+    }
+    for (auto _ : state) {
+        for (const std::string &file : files) {
+            SDL_Surface *picture = IMG_Load(file.c_str());
+            if (picture == nullptr) {
+                state.SkipWithError(("cannot decode " + file).c_str());
+                return;
+            }
+            SDL_FreeSurface(picture);
+        }
+    }
+    state.SetLabel(folder == executableDirectory() + kDataFolder ? "default pack" : "fixture pack");
+}
+
 // The snowfall step alone, the part that grows with the settled snow.
 void BM_StepSnowfall(benchmark::State &state) {
     if (!openScene(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true))
@@ -225,6 +279,7 @@ void BM_StepSnowfall(benchmark::State &state) {
 
 } // namespace
 
+BENCHMARK(BM_DecodePack)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SetUpFlakes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FrameFixedCost)
     ->Args({1920, 1080})

@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick xscreensaver
   dpkg-dev file libxml2-utils desktop-file-utils man-db
-  valgrind
+  valgrind strace
 )
 
 missing=()

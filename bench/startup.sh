@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Start-up of the real screensaver: process start to first frame.
+#   bench/startup.sh [RUNS] [WxH...]      (default 5 runs at 1920x1080 and 3840x2160)
+# Runs build/wintervale /S (the 1920x1080 pack in build/Wintervale, scaled to
+# the screen) RUNS times in an Xvfb of each size, timed with strace (see
+# saver_first_frame in xvfb-lib.sh), and ends it with SIGTERM. Its yardstick,
+# timed just before each start-up: decoding the pack's 17 pictures (BG.jpg,
+# COL01..COL16.gif) once on one core (BM_DecodePack in build/wintervale-bench).
+# Prints medians with min and max, of the start-ups and of their ratios to
+# the yardstick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+source bench/xvfb-lib.sh
+runs=${1:-5}
+shift || true
+sizes=("$@")
+[[ ${#sizes[@]} -gt 0 ]] || sizes=(1920x1080 3840x2160)
+
+results=$(mktemp)
+trap 'stop_xvfb; rm -f "$results"' EXIT
+
+# Milliseconds of one decoding of the 17 pictures (mean of the benchmark's 5).
+decode_ms() {
+  "$BUILD_DIR/wintervale-bench" --benchmark_filter='^BM_DecodePack' --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"BM_DecodePack/ { print $3 }'
+}
+
+# Each start-up is paired with a decoding timed just before it, and the ratio
+# taken pair by pair: the load of the shared machine changes within a run.
+for ((run = 1; run <= runs; ++run)); do
+  for size in "${sizes[@]}"; do
+    start_xvfb "$size"
+    decode=$(decode_ms | awk '{ print $1 / 1000 }')
+    frame=$(saver_first_frame)
+    stop_xvfb
+    echo "$size ${frame% *} $decode" >>"$results"
+  done
+done
+
+echo "Start-up, process start to first frame, median of $runs runs:"
+for size in "${sizes[@]}"; do
+  read -r median low high < <(awk -v s="$size" '$1 == s { print $2 }' "$results" | stats)
+  read -r ratio ratio_low ratio_high < <(awk -v s="$size" '$1 == s { print $2 / $3 }' "$results" | stats)
+  awk -v s="$size" -v m="$median" -v l="$low" -v h="$high" 'BEGIN {
+    printf "  %-9s  %.3f s (min %.3f, max %.3f);", s, m, l, h }'
+  awk -v m="$ratio" -v l="$ratio_low" -v h="$ratio_high" 'BEGIN {
+    printf " %.2f x decoding the pack (min %.2f, max %.2f)\n", m, l, h }'
+done
+read -r decode low high < <(awk '{ print $3 }' "$results" | stats)
+awk -v m="$decode" -v l="$low" -v h="$high" 'BEGIN {
+  printf "  yardstick: decoding BG.jpg + COL01..16.gif once on one core: %.3f s", m
+  printf " (min %.3f, max %.3f)\n", l, h }'
