@@ -58,6 +58,24 @@ bool fitsDisplaySurface(const SDL_Surface *picture) {
     return pitch <= 0xFFFF && pitch * picture->h <= 0x7FFFFFFF;
 }
 
+// From the nearest-set record, row by row: the first row where a column's
+// nearest set layer reaches beyond what was seen above is the top of every
+// depth up to it. Rows past 65535 are kept as 65535, which only makes the
+// tops answer less.
+void rebuildLayerTops() {
+    const int width = scene.screenWidth;
+    const auto none = static_cast<uint16_t>(scene.screenHeight < 0xFFFF ? scene.screenHeight : 0xFFFF);
+    scene.layerTops.assign(static_cast<size_t>(kCollisionLayerCount) * static_cast<size_t>(width), none);
+    std::vector<uint8_t> seen(static_cast<size_t>(width), 0);
+    for (int y = 0; y < scene.screenHeight; ++y) {
+        const uint8_t *nearest = &nearestSetLayerAt(0, y);
+        const auto row = static_cast<uint16_t>(y < 0xFFFF ? y : 0xFFFF);
+        for (int x = 0; x < width; ++x)
+            for (; seen[x] < nearest[x]; ++seen[x])
+                scene.layerTops[static_cast<size_t>(seen[x]) * static_cast<size_t>(width) + x] = row;
+    }
+}
+
 } // namespace
 
 SDL_Surface *makeCollisionLayer(int k, SDL_Surface *loaded, int width, int height) {
@@ -92,10 +110,12 @@ void rebuildNearestSetLayers() {
         }
         unlockIfNeeded(layer);
     }
+    rebuildLayerTops();
 }
 
 void refreshNearestSetLayer(int x, int y) {
     nearestSetLayerAt(x, y) = nearestSetLayerFromLayers(x, y);
+    rebuildLayerTops();
 }
 
 void releaseCollisionLayers() {
@@ -107,4 +127,5 @@ void releaseCollisionLayers() {
     for (LayerTable &table : scene.layerTables)
         table = LayerTable{};
     std::vector<uint8_t>().swap(scene.nearestSetLayer);
+    std::vector<uint16_t>().swap(scene.layerTops);
 }

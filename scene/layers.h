@@ -55,15 +55,22 @@ inline LayerClass layerClassAt(int k, int x, int y) {
     return raw == table.black ? LayerFree : (raw == table.magenta ? LayerMagenta : LayerSolid);
 }
 
+// The highest row of column x where layer k or a nearer one is set; every
+// point above it is free for flakes of depth k and farther. Most flakes are
+// in the open sky, so this small table answers most probes by itself.
+inline int layerTop(int k, int x) {
+    return scene.layerTops[static_cast<size_t>(k) * static_cast<size_t>(scene.screenWidth) + x];
+}
+
 // 1 + the nearest layer that is not free at (x, y); 0 where all are free.
 inline uint8_t &nearestSetLayerAt(int x, int y) {
     return scene.nearestSetLayer[static_cast<size_t>(y) * static_cast<size_t>(scene.screenWidth) + x];
 }
 
-// The whole record from the layers as they are: after loading, and after
-// anything but the snowfall has written into a layer.
+// The nearest-set record and the tops from the layers as they are: after
+// loading, and after anything but the snowfall has written into a layer.
 void rebuildNearestSetLayers();
-// The same for one point.
+// The same after a change at one point.
 void refreshNearestSetLayer(int x, int y);
 
 // Snow settles on layer k: its pixel at (x, row) takes the value of the pixel
@@ -75,6 +82,11 @@ inline uint32_t growLayer(int k, int x, int row, int below) {
     uint8_t &nearest = nearestSetLayerAt(x, row);
     if (nearest < k + 1)
         nearest = static_cast<uint8_t>(k + 1);
+    for (int j = 0; j <= k; ++j) {
+        uint16_t &top = scene.layerTops[static_cast<size_t>(j) * static_cast<size_t>(scene.screenWidth) + x];
+        if (row < top)
+            top = static_cast<uint16_t>(row);
+    }
     return layerDisplayValue(k, raw);
 }
 

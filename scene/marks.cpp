@@ -9,46 +9,76 @@ namespace {
 // True when the screen keeps what was drawn into it and the background can
 // be copied onto it byte for byte. A page-flipping screen shows the page
 // before last, and a surface that needs a lock may move its pixels.
-bool canLayMarksOnly() {
+bool canUndoMarks() {
     const SDL_Surface *screen = scene.screen, *background = scene.background;
-    const bool pageFlipping = (screen->flags & (SDL_HWSURFACE | SDL_DOUBLEBUF)) == (SDL_HWSURFACE | SDL_DOUBLEBUF);
+    const bool pageFlipping =
+        (screen->flags & (SDL_HWSURFACE | SDL_DOUBLEBUF)) == (SDL_HWSURFACE | SDL_DOUBLEBUF);
     return scene.screenHoldsFrame != 0 && !pageFlipping && copiesByBytes(background, screen);
 }
 
-void layPoints() {
-    SDL_Surface *screen = scene.screen, *background = scene.background;
-    const int bytes = screen->format->BytesPerPixel;
-    for (uint32_t point : scene.markedPoints) {
-        const int x = static_cast<int>(point & 0xFFFF), y = static_cast<int>(point >> 16);
-        std::memcpy(pixelAddress(screen, x, y), pixelAddress(background, x, y), static_cast<size_t>(bytes));
+uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
+    return pixelAddress(surface, static_cast<int>(place & 0xFFFF), static_cast<int>(place >> 16));
+}
+
+// The dots lie all over the screen, each a likely cache miss; asking for the
+// lines a few dots ahead overlaps the misses.
+constexpr size_t kPrefetchAhead = 16;
+
+// Dots [from, to), last first.
+void undoPoints(size_t from, size_t to) {
+    SDL_Surface *screen = scene.screen;
+    const MarkedPoint *points = scene.markedPoints.data();
+    for (size_t i = to; i-- > from;) {
+        if (i >= from + kPrefetchAhead)
+            __builtin_prefetch(placeAddress(screen, points[i - kPrefetchAhead].place), 1);
+        putPixel(screen, static_cast<int>(points[i].place & 0xFFFF), static_cast<int>(points[i].place >> 16),
+                 points[i].under);
     }
 }
 
-void layAreas() {
+void layArea(const SDL_Rect &area) {
     SDL_Surface *screen = scene.screen, *background = scene.background;
-    const int bytes = screen->format->BytesPerPixel;
-    for (const SDL_Rect &area : scene.markedAreas) {
-        const int left = area.x < 0 ? 0 : area.x, top = area.y < 0 ? 0 : area.y;
-        const int right = area.x + area.w < screen->w ? area.x + area.w : screen->w;
-        const int bottom = area.y + area.h < screen->h ? area.y + area.h : screen->h;
-        if (left >= right)
-            continue;
-        const size_t rowBytes = static_cast<size_t>(right - left) * static_cast<size_t>(bytes);
-        for (int y = top; y < bottom; ++y)
-            std::memcpy(pixelAddress(screen, left, y), pixelAddress(background, left, y), rowBytes);
+    const int left = area.x < 0 ? 0 : area.x, top = area.y < 0 ? 0 : area.y;
+    const int right = area.x + area.w < screen->w ? area.x + area.w : screen->w;
+    const int bottom = area.y + area.h < screen->h ? area.y + area.h : screen->h;
+    if (left >= right)
+        return;
+    const size_t rowBytes = static_cast<size_t>(right - left) * screen->format->BytesPerPixel;
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(pixelAddress(screen, left, y), pixelAddress(background, left, y), rowBytes);
+}
+
+void laySnow() {
+    SDL_Surface *screen = scene.screen, *background = scene.background;
+    const size_t bytes = screen->format->BytesPerPixel;
+    for (uint32_t place : scene.snowedPoints)
+        std::memcpy(placeAddress(screen, place), placeAddress(background, place), bytes);
+}
+
+// Each pixel ends with what its earliest drawing of the frame covered: the
+// background as the frame began, or as it ends for a picture; the snow laid
+// last brings in what changed meanwhile.
+void undoMarks() {
+    size_t undone = scene.markedPoints.size();
+    for (size_t a = scene.markedAreas.size(); a-- > 0;) {
+        const MarkedArea &area = scene.markedAreas[a];
+        undoPoints(area.pointsBefore, undone);
+        undone = area.pointsBefore;
+        layArea(area.area);
     }
+    undoPoints(0, undone);
+    laySnow();
 }
 
 } // namespace
 
 void layBackground() {
-    if (canLayMarksOnly()) {
-        layPoints();
-        layAreas();
-    } else {
+    if (canUndoMarks())
+        undoMarks();
+    else
         copyWhole(scene.background, scene.screen);
-    }
     scene.markedPoints.clear();
     scene.markedAreas.clear();
+    scene.snowedPoints.clear();
     scene.screenHoldsFrame = 1;
 }

@@ -1,28 +1,40 @@
-// Where a frame leaves the screen different from the background: every
-// picture, dot and rein it draws, and every background pixel the snow
-// changes. The next frame lays the background back over just these places,
-// instead of over the whole screen, and the screen is exactly the same.
+// Where a frame leaves the screen different from the background: every dot,
+// picture and rein it draws, and every background pixel the snow changes.
+// The next frame undoes just these, instead of laying the whole background,
+// and the screen is exactly the background again.
 #pragma once
 
 #include "scene/scene.h"
 
-inline void markPoint(int x, int y) {
-    scene.markedPoints.push_back(static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16);
+inline uint32_t markPlace(int x, int y) {
+    return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16;
 }
 
-// Any rectangle, partly or wholly outside the screen included.
+// A dot at (x, y), on the screen, over the raw pixel `under`.
+inline void markPoint(int x, int y, uint32_t under) {
+    scene.markedPoints.push_back(MarkedPoint{markPlace(x, y), under});
+}
+
+// A picture or line within this rectangle, partly or wholly off the screen
+// included.
 inline void markArea(int x, int y, int width, int height) {
     SDL_Rect area;
     area.x = static_cast<Sint16>(x);
     area.y = static_cast<Sint16>(y);
     area.w = static_cast<Uint16>(width);
     area.h = static_cast<Uint16>(height);
-    scene.markedAreas.push_back(area);
+    scene.markedAreas.push_back(MarkedArea{area, static_cast<uint32_t>(scene.markedPoints.size())});
 }
 
-// The frame's first step: the background laid over the screen, whole when
-// the screen may hold anything else (the first frame, after an expose, on a
-// page-flipping screen, where the two surfaces differ in layout), otherwise
-// over the last frame's marks only. Clears the marks. The screen and the
-// background must be locked as needed.
+// The background changed at (x, y).
+inline void markSnow(int x, int y) {
+    scene.snowedPoints.push_back(markPlace(x, y));
+}
+
+// The frame's first step: the screen becomes the background. Whole when the
+// screen may hold anything else (the first frame, after an expose, on a
+// page-flipping screen, where the two surfaces differ in layout); otherwise
+// the last frame's drawing is undone, last drawn first (a dot puts back the
+// pixel it covered, a picture the background under it) and the snow it
+// added is laid. Clears the marks. Screen and background locked as needed.
 void layBackground();

@@ -13,10 +13,13 @@ enum ProbeResult {
 
 // The answer for (x, y) on collision layer `layer`. The caller keeps the
 // point on the screen and 0 <= layer < 16, with the layers readable and
-// their nearest-set record up to date; nothing is checked. Where nothing
-// at this depth or nearer is set (open sky, the common case) it reads only
-// that record; otherwise this layer's pixel too, and never the nearer ones.
+// their records up to date; nothing is checked. Above the column's top for
+// this depth (open sky, the common case) it reads nothing else; where
+// nothing at this depth or nearer is set, only the nearest-set record;
+// otherwise this layer's pixel too, and never the nearer ones.
 inline ProbeResult probeAt(int x, int y, int layer) {
+    if (y < layerTop(layer, x))
+        return ProbeFree;
     const int nearest = nearestSetLayerAt(x, y) - 1; // -1: every layer is free here
     if (nearest < layer)
         return ProbeFree;

@@ -50,6 +50,17 @@ struct LayerTable {
     uint32_t magenta;           // magenta in the display format
 };
 
+// One dot drawn on the screen, and the pixel it covered (scene/marks.h).
+struct MarkedPoint {
+    uint32_t place; // x | y << 16
+    uint32_t under; // the screen's raw pixel there before the dot
+};
+// One picture or rein drawn on the screen, after markedPoints[0 .. pointsBefore).
+struct MarkedArea {
+    SDL_Rect area;         // unclipped
+    uint32_t pointsBefore; // dots drawn before it this frame
+};
+
 struct Scene {
     // Display and input
     SDL_Surface *screen;      // the video surface every frame is drawn into
@@ -71,6 +82,8 @@ struct Scene {
     LayerTable layerTables[kCollisionLayerCount];       // how each layer's raw pixels read
     std::vector<uint8_t> nearestSetLayer;               // per screen px, row by row: 1 + nearest layer
                                                         // not free there, 0 where all are free
+    std::vector<uint16_t> layerTops;                    // [k * screenWidth + x]: highest row where layer
+                                                        // k or a nearer one is set; beyond that none is
     SDL_Surface *flakeImages[kFlakeImageCount];         // only during flake set-up
     SDL_Surface *sleighImages[kSleighImageCount];       // 2 x kind + sleighSize
     SDL_Surface *starOriginal;                          // the star as loaded, never changed
@@ -78,10 +91,11 @@ struct Scene {
 
     // What the screen holds between frames. The screen keeps its pixels from
     // one frame to the next (one shared-memory image under X11), so a frame
-    // lays only the places the last one drew on or changed in the background.
-    int screenHoldsFrame;                 // 1: the screen is the last frame, drawn over the background
-    std::vector<uint32_t> markedPoints;   // pixels drawn or snowed on: x | y << 16
-    std::vector<SDL_Rect> markedAreas;    // pictures and reins drawn, unclipped
+    // undoes only what the last one drew and lays the snow it added.
+    int screenHoldsFrame;                  // 1: the screen is the last frame, drawn over the background
+    std::vector<MarkedPoint> markedPoints; // dots drawn this frame, in drawing order
+    std::vector<MarkedArea> markedAreas;   // pictures and reins drawn this frame, in drawing order
+    std::vector<uint32_t> snowedPoints;    // background pixels changed this frame: x | y << 16
 
     // Flakes and wind
     Flake flakes[kFlakeCount]; // ascending speed after set-up, never re-ordered

@@ -68,14 +68,14 @@ void settle(const Flake &flake, ProbeResult landing, int column, int row, int be
     case ProbeSolid:
         if (drawRandom() % 16 <= flake.layer) {
             putPixel(scene.background, column, row, growLayer(flake.layer, column, row, below));
-            markPoint(column, row);
+            markSnow(column, row);
         }
         break;
     case ProbeMagenta:
         if (frameRoll >= kMarkMinRoll) {
             growLayer(flake.layer, column, row, below);
             blendPixel(scene.background, column, row, 255, 255, 255, kMarkAlpha);
-            markPoint(column, row);
+            markSnow(column, row);
         }
         break;
     case ProbeFree:
@@ -120,7 +120,7 @@ void draw(const Flake &flake, const DotPainter &painter) {
     }
     // Farther dots are darker and more see-through; layer 15 is opaque white.
     // The flake's point is always on the screen, so nothing needs clipping.
-    markPoint(x, y);
+    markPoint(x, y, getPixel(scene.screen, x, y));
     uint8_t shade = static_cast<uint8_t>(flake.layer * 13 + 60);
     if (shade == 255)
         putPixel(scene.screen, x, y, painter.opaqueWhite);
@@ -130,10 +130,11 @@ void draw(const Flake &flake, const DotPainter &painter) {
         blendScreenPixel(x, y, shade, shade, shade, shade);
 }
 
-// The collision layers are far larger than the caches and every flake reads
-// one at a random point, so the step is bound by memory latency. Asking for
-// the pixel a flake a few places ahead will read, while this one is worked
-// on, hides most of it; it is only a hint and changes no result.
+// The screen and the nearest-set record are far larger than the caches and
+// every flake touches both at a random point, so the step is bound by memory
+// latency. Asking for the lines a flake a few places ahead will touch, while
+// this one is worked on, hides most of it; it is only a hint and changes no
+// result.
 constexpr int kPrefetchAhead = 16;
 
 // Where a far flake will probe its layer and draw its dot after its fall;
@@ -163,7 +164,8 @@ void stepSnowfall() {
         if (i + kPrefetchAhead < kFlakeCount &&
             landingPoint(scene.flakes[i + kPrefetchAhead], wind, column, row)) {
             // Here, not in a helper: the compiler drops a function that only prefetches.
-            __builtin_prefetch(&nearestSetLayerAt(column, row + 1));
+            if (row + 1 >= layerTop(scene.flakes[i + kPrefetchAhead].layer, column))
+                __builtin_prefetch(&nearestSetLayerAt(column, row + 1));
             __builtin_prefetch(pixelAddress(scene.screen, column, row), 1);
         }
         fall(flake, wind);
