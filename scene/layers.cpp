@@ -41,11 +41,32 @@ bool isPalettized(const SDL_Surface *picture) {
     return picture->format->BitsPerPixel == 8 && picture->format->palette != nullptr;
 }
 
-uint8_t nearestSetLayerFromLayers(int x, int y) {
-    for (int k = kCollisionLayerCount - 1; k >= 0; --k)
+uint16_t setLayersFromLayers(int x, int y) {
+    uint16_t set = 0;
+    for (int k = 0; k < kCollisionLayerCount; ++k)
         if (layerClassAt(k, x, y) != LayerFree)
-            return static_cast<uint8_t>(k + 1);
-    return 0;
+            set = static_cast<uint16_t>(set | 1u << k);
+    return set;
+}
+
+// From the set-layer record, row by row: the first row where a column holds a
+// nearer layer than any seen above it is the top of every depth up to that
+// one. Rows past 65535 are kept as 65535, which only makes the tops answer
+// less.
+void rebuildLayerTops() {
+    const int width = scene.screenWidth;
+    const auto none = static_cast<uint16_t>(scene.screenHeight < 0xFFFF ? scene.screenHeight : 0xFFFF);
+    scene.layerTops.assign(static_cast<size_t>(kCollisionLayerCount) * static_cast<size_t>(width), none);
+    std::vector<int> seen(static_cast<size_t>(width), 0); // 1 + nearest set layer so far
+    for (int y = 0; y < scene.screenHeight; ++y) {
+        const uint16_t *set = &setLayersAt(0, y);
+        const auto row = static_cast<uint16_t>(y < 0xFFFF ? y : 0xFFFF);
+        for (int x = 0; x < width; ++x) {
+            const int nearest = set[x] == 0 ? 0 : 32 - __builtin_clz(set[x]);
+            for (; seen[x] < nearest; ++seen[x])
+                scene.layerTops[static_cast<size_t>(seen[x]) * static_cast<size_t>(width) + x] = row;
+        }
+    }
 }
 
 // A palettized picture is never converted to the display format, but one
@@ -56,24 +77,6 @@ bool fitsDisplaySurface(const SDL_Surface *picture) {
     const long long bytes = SDL_GetVideoSurface()->format->BytesPerPixel;
     const long long pitch = (picture->w * bytes + 3) & ~3LL;
     return pitch <= 0xFFFF && pitch * picture->h <= 0x7FFFFFFF;
-}
-
-// From the nearest-set record, row by row: the first row where a column's
-// nearest set layer reaches beyond what was seen above is the top of every
-// depth up to it. Rows past 65535 are kept as 65535, which only makes the
-// tops answer less.
-void rebuildLayerTops() {
-    const int width = scene.screenWidth;
-    const auto none = static_cast<uint16_t>(scene.screenHeight < 0xFFFF ? scene.screenHeight : 0xFFFF);
-    scene.layerTops.assign(static_cast<size_t>(kCollisionLayerCount) * static_cast<size_t>(width), none);
-    std::vector<uint8_t> seen(static_cast<size_t>(width), 0);
-    for (int y = 0; y < scene.screenHeight; ++y) {
-        const uint8_t *nearest = &nearestSetLayerAt(0, y);
-        const auto row = static_cast<uint16_t>(y < 0xFFFF ? y : 0xFFFF);
-        for (int x = 0; x < width; ++x)
-            for (; seen[x] < nearest[x]; ++seen[x])
-                scene.layerTops[static_cast<size_t>(seen[x]) * static_cast<size_t>(width) + x] = row;
-    }
 }
 
 } // namespace
@@ -94,27 +97,26 @@ SDL_Surface *makeCollisionLayer(int k, SDL_Surface *loaded, int width, int heigh
     return scaled;
 }
 
-// Layer by layer, farthest first, so each nearer layer overwrites the record
-// where it is set; row by row, so the memory is read in order.
-void rebuildNearestSetLayers() {
-    scene.nearestSetLayer.assign(
-        static_cast<size_t>(scene.screenWidth) * static_cast<size_t>(scene.screenHeight), 0);
+// Layer by layer, row by row, so the memory is read in order.
+void rebuildSetLayers() {
+    scene.setLayers.assign(static_cast<size_t>(scene.screenWidth) * static_cast<size_t>(scene.screenHeight), 0);
     for (int k = 0; k < kCollisionLayerCount; ++k) {
         SDL_Surface *layer = scene.collisionLayers[k];
+        const auto bit = static_cast<uint16_t>(1u << k);
         lockIfNeeded(layer);
         for (int y = 0; y < scene.screenHeight; ++y) {
-            uint8_t *nearest = &nearestSetLayerAt(0, y);
+            uint16_t *set = &setLayersAt(0, y);
             for (int x = 0; x < scene.screenWidth; ++x)
                 if (layerClassAt(k, x, y) != LayerFree)
-                    nearest[x] = static_cast<uint8_t>(k + 1);
+                    set[x] |= bit;
         }
         unlockIfNeeded(layer);
     }
     rebuildLayerTops();
 }
 
-void refreshNearestSetLayer(int x, int y) {
-    nearestSetLayerAt(x, y) = nearestSetLayerFromLayers(x, y);
+void refreshSetLayers(int x, int y) {
+    setLayersAt(x, y) = setLayersFromLayers(x, y);
     rebuildLayerTops();
 }
 
@@ -126,6 +128,6 @@ void releaseCollisionLayers() {
     }
     for (LayerTable &table : scene.layerTables)
         table = LayerTable{};
-    std::vector<uint8_t>().swap(scene.nearestSetLayer);
+    std::vector<uint16_t>().swap(scene.setLayers);
     std::vector<uint16_t>().swap(scene.layerTops);
 }

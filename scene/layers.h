@@ -10,10 +10,12 @@
 // when the picture was converted to the display format. A layer whose picture
 // is not palettized stays in the display format, classed by its raw value.
 //
-// Beside the layers, one byte per screen pixel records the nearest layer that
-// is not free there (`nearestSetLayer`), so "is this point covered by a nearer
-// layer" costs one read instead of one read per nearer layer. Layers only
-// grow, so the record only grows: settled snow raises it where it lands.
+// Beside the layers, 16 bits per screen pixel record which layers are not
+// free there (`setLayers`), so a probe reads one value instead of its own
+// layer and every nearer one; only a landing with nothing in front reads the
+// layer, to tell ground from glass. Above the tops (the highest set row of
+// each column, per depth) no probe reads even that. Layers only grow, so the
+// records only grow: settled snow sets its bit and may raise the tops.
 #pragma once
 
 #include "scene/scene.h"
@@ -31,7 +33,7 @@ enum LayerClass : uint8_t {
 // The loaded picture becomes collision layer k at the screen's size; null
 // when scaling fails (the picture is not taken over; the caller frees it).
 // A palettized picture is kept 8-bit with its table, any other is converted
-// to the display format. Call rebuildNearestSetLayers once all are in place.
+// to the display format. Call rebuildSetLayers once all are in place.
 SDL_Surface *makeCollisionLayer(int k, SDL_Surface *loaded, int width, int height);
 
 // The display-format value of a raw pixel of layer k.
@@ -62,16 +64,16 @@ inline int layerTop(int k, int x) {
     return scene.layerTops[static_cast<size_t>(k) * static_cast<size_t>(scene.screenWidth) + x];
 }
 
-// 1 + the nearest layer that is not free at (x, y); 0 where all are free.
-inline uint8_t &nearestSetLayerAt(int x, int y) {
-    return scene.nearestSetLayer[static_cast<size_t>(y) * static_cast<size_t>(scene.screenWidth) + x];
+// Bit k set where layer k is not free at (x, y).
+inline uint16_t &setLayersAt(int x, int y) {
+    return scene.setLayers[static_cast<size_t>(y) * static_cast<size_t>(scene.screenWidth) + x];
 }
 
-// The nearest-set record and the tops from the layers as they are: after
-// loading, and after anything but the snowfall has written into a layer.
-void rebuildNearestSetLayers();
+// The records and the tops from the layers as they are: after loading, and
+// after anything but the snowfall has written into a layer.
+void rebuildSetLayers();
 // The same after a change at one point.
-void refreshNearestSetLayer(int x, int y);
+void refreshSetLayers(int x, int y);
 
 // Snow settles on layer k: its pixel at (x, row) takes the value of the pixel
 // at (x, below), which is not free. Returns that value in the display format.
@@ -79,9 +81,7 @@ inline uint32_t growLayer(int k, int x, int row, int below) {
     SDL_Surface *layer = scene.collisionLayers[k];
     uint32_t raw = getPixel(layer, x, below);
     putPixel(layer, x, row, raw);
-    uint8_t &nearest = nearestSetLayerAt(x, row);
-    if (nearest < k + 1)
-        nearest = static_cast<uint8_t>(k + 1);
+    setLayersAt(x, row) |= static_cast<uint16_t>(1u << k);
     for (int j = 0; j <= k; ++j) {
         uint16_t &top = scene.layerTops[static_cast<size_t>(j) * static_cast<size_t>(scene.screenWidth) + x];
         if (row < top)

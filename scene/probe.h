@@ -14,21 +14,18 @@ enum ProbeResult {
 // The answer for (x, y) on collision layer `layer`. The caller keeps the
 // point on the screen and 0 <= layer < 16, with the layers readable and
 // their records up to date; nothing is checked. Above the column's top for
-// this depth (open sky, the common case) it reads nothing else; where
-// nothing at this depth or nearer is set, only the nearest-set record;
-// otherwise this layer's pixel too, and never the nearer ones.
+// this depth (open sky, the common case) it reads nothing else; below it,
+// the point's set-layer bits; the layer itself only to tell ground from
+// glass where nothing nearer is set.
 inline ProbeResult probeAt(int x, int y, int layer) {
     if (y < layerTop(layer, x))
         return ProbeFree;
-    const int nearest = nearestSetLayerAt(x, y) - 1; // -1: every layer is free here
-    if (nearest < layer)
+    const uint32_t set = setLayersAt(x, y);
+    if ((set >> layer & 1u) == 0)
         return ProbeFree;
-    const LayerClass here = layerClassAt(layer, x, y);
-    if (here == LayerFree)
-        return ProbeFree;
-    if (nearest > layer)
+    if ((set >> (layer + 1)) != 0)
         return ProbeCovered;
-    return here == LayerMagenta ? ProbeMagenta : ProbeSolid;
+    return layerClassAt(layer, x, y) == LayerMagenta ? ProbeMagenta : ProbeSolid;
 }
 
 ProbeResult probeCollision(int x, int y, int layer);

@@ -165,7 +165,7 @@ void stepSnowfall() {
             landingPoint(scene.flakes[i + kPrefetchAhead], wind, column, row)) {
             // Here, not in a helper: the compiler drops a function that only prefetches.
             if (row + 1 >= layerTop(scene.flakes[i + kPrefetchAhead].layer, column))
-                __builtin_prefetch(&nearestSetLayerAt(column, row + 1));
+                __builtin_prefetch(&setLayersAt(column, row + 1));
             __builtin_prefetch(pixelAddress(scene.screen, column, row), 1);
         }
         fall(flake, wind);

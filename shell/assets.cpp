@@ -86,7 +86,7 @@ bool loadCollisionLayers() {
         // Sixteen layers over fifteen steps: 0 after the first, 100 after the last.
         showProgress("Loading collision layers", kLayersY, static_cast<int>((i - 1) * (100.0 / 15)));
     }
-    rebuildNearestSetLayers();
+    rebuildSetLayers();
     return true;
 }
 

@@ -129,7 +129,7 @@ void referenceFrame() {
     stepSleigh();
     referenceStepSnowfall();
     // The star's probe reads the record the real step keeps up as it goes.
-    rebuildNearestSetLayers();
+    rebuildSetLayers();
     paceFrame();
 }
 
@@ -198,7 +198,7 @@ void restore(const Snapshot &shot) {
     std::vector<SDL_Surface *> surfaces = changingSurfaces();
     for (size_t i = 0; i < surfaces.size(); ++i)
         std::memcpy(surfaces[i]->pixels, shot.pixels[i].data(), shot.pixels[i].size());
-    rebuildNearestSetLayers();
+    rebuildSetLayers();
 }
 
 class ReferenceTest : public SceneTest {};

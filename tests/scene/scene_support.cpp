@@ -40,7 +40,7 @@ void SceneTest::makeBlankScene(int width, int height) {
         table.black = mapRgb(scene.background, 0, 0, 0);
         table.magenta = mapRgb(scene.background, 255, 0, 255);
     }
-    rebuildNearestSetLayers();
+    rebuildSetLayers();
 }
 
 void SceneTest::loadPack(const FixturePack &pack, const std::string &name) {
@@ -83,15 +83,15 @@ void setPixelRgb(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8
     surface = paintableLayer(surface);
     SDL_Rect point{static_cast<Sint16>(x), static_cast<Sint16>(y), 1, 1};
     SDL_FillRect(surface, &point, mapRgb(surface, r, g, b));
-    if (isCollisionLayer(surface) && !scene.nearestSetLayer.empty())
-        refreshNearestSetLayer(x, y);
+    if (isCollisionLayer(surface) && !scene.setLayers.empty())
+        refreshSetLayers(x, y);
 }
 
 void fillRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b) {
     surface = paintableLayer(surface);
     SDL_FillRect(surface, nullptr, mapRgb(surface, r, g, b));
-    if (isCollisionLayer(surface) && !scene.nearestSetLayer.empty())
-        rebuildNearestSetLayers();
+    if (isCollisionLayer(surface) && !scene.setLayers.empty())
+        rebuildSetLayers();
 }
 
 void parkFlakes() {
