@@ -9,11 +9,13 @@
 // pixel, with s the source and d the destination value:
 //   alpha 0:   d is left as it is;
 //   alpha 255: d = (s & 0x00FFFFFF) | (d & 0xFF000000);
-//   otherwise: the channels at 0x00FF00FF and at 0x0000FF00 each become
+//   otherwise: the channels at 0x00FF00FF, then at 0x0000FF00, become
 //              (d + ((s - d) * alpha >> 8)) masked, in unsigned 32-bit
 //              arithmetic; the top byte of d is kept.
-// The two outer channels share one multiply, so a borrow from the low one
-// can reach the high one; blitAlphaDirect repeats that arithmetic as it is.
+// That works out as d + floor((s - d) * alpha / 256) for each channel (the
+// borrow between the two outer channels sharing a multiply always cancels),
+// which falls short of s at alpha 255: hence that case apart.
+// blitAlphaDirect repeats SDL's arithmetic as it is, four pixels at a time.
 #pragma once
 
 #include <SDL/SDL.h>

@@ -123,6 +123,7 @@ TEST_P(AlphaBlitTest, RandomPicturesAtPlacesInsideAcrossEachEdgeAndOutside) {
             {-w + 1, -h + 1},   {screenW - 1, screenH - 1},                   // one pixel at two corners
             {-w, 0},            {screenW, 0},     {0, -h},     {0, screenH},  // just outside each side
             {-1000, -1000},     {40000, 5},                                   // far outside
+            {65536 + 3, 2},                                                   // 16-bit, as in SDL_Rect
         };
         for (const auto &place : places) {
             fillRandom(picture, random);
