@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -53,38 +56,55 @@ inline uint32_t blendOne(uint32_t s, uint32_t d) {
     return outer | middle | (d & 0xFF000000);
 }
 
-// Four pixels at once with the same unsigned 32-bit arithmetic: the vector
-// multiply wraps per lane exactly as SDL's scalar one does.
-using Four = uint32_t __attribute__((vector_size(16)));
-
-inline Four blendFour(Four s, Four d) {
-    const Four alpha = s >> 24;
-    const Four d1 = d & 0xFF00FF, d2 = d & 0xFF00;
-    const Four outer = (d1 + (((s & 0xFF00FF) - d1) * alpha >> 8)) & 0xFF00FF;
-    const Four middle = (d2 + (((s & 0xFF00) - d2) * alpha >> 8)) & 0xFF00;
-    const Four top = d & 0xFF000000;
-    return alpha == 255 ? (s & 0x00FFFFFF) | top : outer | middle | top;
+#if defined(__SSE2__)
+// Four pixels at once on 16-bit lanes. Per byte, SDL's result is
+// d + floor((s - d) * alpha / 256) below alpha 255 and s at 255, which is
+// (s * w + d * (256 - w)) >> 8 with w = alpha, or 256 at alpha 255; every
+// term fits 16 bits (at most 255 * 256). The alpha byte's lane is thrown
+// away for d's top byte.
+inline __m128i blendFour(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(256);
+    auto half = [&](__m128i s16, __m128i d16) {
+        __m128i w =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        w = _mm_add_epi16(w, _mm_srli_epi16(_mm_add_epi16(w, one), 8)); // 255 -> 256
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s16, w), _mm_mullo_epi16(d16, _mm_sub_epi16(full, w)));
+        return _mm_srli_epi16(sum, 8);
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    return _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(low, high)), _mm_and_si128(top, d));
 }
 
 void blendRow(const uint32_t *s, uint32_t *d, int w) {
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
     int i = 0;
     for (; i + 4 <= w; i += 4) {
-        Four sv, dv;
-        std::memcpy(&sv, s + i, sizeof sv);
-        std::memcpy(&dv, d + i, sizeof dv);
-        dv = blendFour(sv, dv);
-        std::memcpy(d + i, &dv, sizeof dv);
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        // Clear pixels change nothing; a flake's corners often are four of them.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, top), _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        __m128i *dp = reinterpret_cast<__m128i *>(d + i);
+        _mm_storeu_si128(dp, blendFour(sv, _mm_loadu_si128(dp)));
     }
     for (; i < w; ++i)
         d[i] = blendOne(s[i], d[i]);
 }
+#else
+void blendRow(const uint32_t *s, uint32_t *d, int w) {
+    for (int i = 0; i < w; ++i)
+        d[i] = blendOne(s[i], d[i]);
+}
+#endif
 
 } // namespace
 
 bool blitsAlphaDirectly(const SDL_Surface *src, const SDL_Surface *dst) {
     const SDL_PixelFormat *s = src->format, *d = dst->format;
     // Colour key and surface alpha make no difference to SDL's per-pixel
-    // blit, but nothing here tests that, so they keep going through SDL.
+    // blit in 1.2.15, but the tests do not cover them: such pictures keep
+    // going through SDL.
     const bool sourceFits = s->BytesPerPixel == 4 && s->Amask == 0xFF000000 && s->alpha == SDL_ALPHA_OPAQUE &&
                             (src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCELOK)) == SDL_SRCALPHA;
     const bool destinationFits = blendsDirectly(d) && (dst->flags & SDL_RLEACCELOK) == 0;
@@ -97,6 +117,14 @@ void blitAlphaDirect(SDL_Surface *src, int x, int y, SDL_Surface *dst) {
     const Span span = clipToDestination(src, x, y, dst);
     if (span.w <= 0 || span.h <= 0)
         return;
+    // Flakes land at scattered places on a screen far larger than the cache:
+    // asking for all their rows first lets the misses overlap instead of
+    // coming one row at a time.
+    for (int row = 0; row < span.h; ++row) {
+        const uint8_t *first = pixelAddress(dst, span.dstX, span.dstY + row);
+        __builtin_prefetch(first, 1);
+        __builtin_prefetch(first + (span.w - 1) * 4, 1);
+    }
     for (int row = 0; row < span.h; ++row) {
         const uint32_t *s = reinterpret_cast<const uint32_t *>(pixelAddress(src, span.srcX, span.srcY + row));
         uint32_t *d = reinterpret_cast<uint32_t *>(pixelAddress(dst, span.dstX, span.dstY + row));

@@ -15,7 +15,7 @@
 // That works out as d + floor((s - d) * alpha / 256) for each channel (the
 // borrow between the two outer channels sharing a multiply always cancels),
 // which falls short of s at alpha 255: hence that case apart.
-// blitAlphaDirect repeats SDL's arithmetic as it is, four pixels at a time.
+// blitAlphaDirect computes the same bytes, four pixels at a time with SSE2.
 #pragma once
 
 #include <SDL/SDL.h>

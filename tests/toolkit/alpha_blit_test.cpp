@@ -116,15 +116,17 @@ TEST_P(AlphaBlitTest, RandomPicturesAtPlacesInsideAcrossEachEdgeAndOutside) {
         const int w = size[0], h = size[1];
         SDL_Surface *picture = makePicture(l, w, h);
         // (x, y) for the picture's top-left corner.
+        // clang-format off
         const int places[][2] = {
-            {10, 10},           {0, 0},           {screenW - w, screenH - h}, // inside (when it fits)
-            {-w / 2, 5},        {screenW - w / 2, 5},                         // across left, right
-            {5, -h / 2},        {5, screenH - h / 2},                         // across top, bottom
-            {-w + 1, -h + 1},   {screenW - 1, screenH - 1},                   // one pixel at two corners
-            {-w, 0},            {screenW, 0},     {0, -h},     {0, screenH},  // just outside each side
-            {-1000, -1000},     {40000, 5},                                   // far outside
-            {65536 + 3, 2},                                                   // 16-bit, as in SDL_Rect
+            {10, 10},         {0, 0},          {screenW - w, screenH - h}, // inside (when it fits)
+            {-w / 2, 5},      {screenW - w / 2, 5},                        // across left, right
+            {5, -h / 2},      {5, screenH - h / 2},                        // across top, bottom
+            {-w + 1, -h + 1}, {screenW - 1, screenH - 1},                  // one pixel at two corners
+            {-w, 0},          {screenW, 0},    {0, -h},    {0, screenH},   // just outside each side
+            {-1000, -1000},   {40000, 5},                                  // far outside
+            {65536 + 3, 2},                                                // 16-bit, as in SDL_Rect
         };
+        // clang-format on
         for (const auto &place : places) {
             fillRandom(picture, random);
             fillRandom(screen, random);
@@ -199,13 +201,18 @@ TEST(BlitsAlphaDirectly, RefusesWhatItDoesNotReproduce) {
         {"24-bit source", {24, R, G, B, 0}, {32, R, G, B, 0}, NONE, false},
         {"16-bit source", {16, 0xF00, 0xF0, 0xF, 0xF000}, {32, R, G, B, 0}, NONE, false},
         {"channel orders differ", {32, R, G, B, A}, {32, B, G, R, 0}, NONE, false},
-        {"alpha in the low byte", {32, R << 8, G << 8, B << 8, 0xFF}, {32, R << 8, G << 8, B << 8, 0}, NONE,
+        {"alpha in the low byte",
+         {32, R << 8, G << 8, B << 8, 0xFF},
+         {32, R << 8, G << 8, B << 8, 0},
+         NONE,
          false},
         {"opaque source", {32, R, G, B, 0}, {32, R, G, B, 0}, NONE, false},
     };
     for (const Case &c : cases) {
-        SDL_Surface *src = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, c.src.bpp, c.src.r, c.src.g, c.src.b, c.src.a);
-        SDL_Surface *dst = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, c.dst.bpp, c.dst.r, c.dst.g, c.dst.b, c.dst.a);
+        SDL_Surface *src =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, c.src.bpp, c.src.r, c.src.g, c.src.b, c.src.a);
+        SDL_Surface *dst =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, c.dst.bpp, c.dst.r, c.dst.g, c.dst.b, c.dst.a);
         ASSERT_TRUE(src != nullptr && dst != nullptr) << c.what;
         SDL_SetAlpha(src, SDL_SRCALPHA, SDL_ALPHA_OPAQUE);
         if (c.change == COLOUR_KEY)
