@@ -1,0 +1,133 @@
+#include "toolkit/alpha_blit.h"
+
+#include "toolkit/surface.h"
+
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The rectangle a blit touches after clipping: where it reads in src, where
+// it writes in dst, and its size in px.
+struct Span {
+    int srcX, srcY;
+    int dstX, dstY;
+    int w, h;
+};
+
+// SDL_UpperBlit's clip for a null source rectangle, step for step. The
+// position goes through Sint16 first, as it does in blitAt's SDL_Rect.
+Span clipToDestination(const SDL_Surface *src, int x, int y, const SDL_Surface *dst) {
+    const SDL_Rect &clip = dst->clip_rect;
+    Span span{0, 0, static_cast<Sint16>(x), static_cast<Sint16>(y), src->w, src->h};
+    int dx = clip.x - span.dstX;
+    if (dx > 0) {
+        span.w -= dx;
+        span.dstX += dx;
+        span.srcX += dx;
+    }
+    dx = span.dstX + span.w - clip.x - clip.w;
+    if (dx > 0)
+        span.w -= dx;
+    int dy = clip.y - span.dstY;
+    if (dy > 0) {
+        span.h -= dy;
+        span.dstY += dy;
+        span.srcY += dy;
+    }
+    dy = span.dstY + span.h - clip.y - clip.h;
+    if (dy > 0)
+        span.h -= dy;
+    return span;
+}
+
+// SDL's blend of one source pixel s over d (see the header). Alpha 0 needs no
+// case of its own: the products vanish and d comes back whole.
+inline uint32_t blendOne(uint32_t s, uint32_t d) {
+    const uint32_t alpha = s >> 24;
+    if (alpha == 255)
+        return (s & 0x00FFFFFF) | (d & 0xFF000000);
+    const uint32_t d1 = d & 0xFF00FF, d2 = d & 0xFF00;
+    const uint32_t outer = (d1 + (((s & 0xFF00FF) - d1) * alpha >> 8)) & 0xFF00FF;
+    const uint32_t middle = (d2 + (((s & 0xFF00) - d2) * alpha >> 8)) & 0xFF00;
+    return outer | middle | (d & 0xFF000000);
+}
+
+#if defined(__SSE2__)
+// Four pixels at once on 16-bit lanes. Per byte, SDL's result is
+// d + floor((s - d) * alpha / 256) below alpha 255 and s at 255, which is
+// (s * w + d * (256 - w)) >> 8 with w = alpha, or 256 at alpha 255; every
+// term fits 16 bits (at most 255 * 256). The alpha byte's lane is thrown
+// away for d's top byte.
+inline __m128i blendFour(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(256);
+    auto half = [&](__m128i s16, __m128i d16) {
+        __m128i w =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        w = _mm_add_epi16(w, _mm_srli_epi16(_mm_add_epi16(w, one), 8)); // 255 -> 256
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(s16, w), _mm_mullo_epi16(d16, _mm_sub_epi16(full, w)));
+        return _mm_srli_epi16(sum, 8);
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    return _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(low, high)), _mm_and_si128(top, d));
+}
+
+void blendRow(const uint32_t *s, uint32_t *d, int w) {
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        // Clear pixels change nothing; a flake's corners often are four of them.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, top), _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        __m128i *dp = reinterpret_cast<__m128i *>(d + i);
+        _mm_storeu_si128(dp, blendFour(sv, _mm_loadu_si128(dp)));
+    }
+    for (; i < w; ++i)
+        d[i] = blendOne(s[i], d[i]);
+}
+#else
+void blendRow(const uint32_t *s, uint32_t *d, int w) {
+    for (int i = 0; i < w; ++i)
+        d[i] = blendOne(s[i], d[i]);
+}
+#endif
+
+} // namespace
+
+bool blitsAlphaDirectly(const SDL_Surface *src, const SDL_Surface *dst) {
+    const SDL_PixelFormat *s = src->format, *d = dst->format;
+    // Colour key and surface alpha make no difference to SDL's per-pixel
+    // blit in 1.2.15, but the tests do not cover them: such pictures keep
+    // going through SDL.
+    const bool sourceFits = s->BytesPerPixel == 4 && s->Amask == 0xFF000000 && s->alpha == SDL_ALPHA_OPAQUE &&
+                            (src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCELOK)) == SDL_SRCALPHA;
+    const bool destinationFits = blendsDirectly(d) && (dst->flags & SDL_RLEACCELOK) == 0;
+    const bool sameColours = s->Rmask == d->Rmask && s->Gmask == d->Gmask && s->Bmask == d->Bmask;
+    return sourceFits && destinationFits && sameColours && !needsLock(src) && !needsLock(dst) &&
+           src->locked == 0 && dst->locked == 0;
+}
+
+void blitAlphaDirect(SDL_Surface *src, int x, int y, SDL_Surface *dst) {
+    const Span span = clipToDestination(src, x, y, dst);
+    if (span.w <= 0 || span.h <= 0)
+        return;
+    // Flakes land at scattered places on a screen far larger than the cache:
+    // asking for all their rows first lets the misses overlap instead of
+    // coming one row at a time.
+    for (int row = 0; row < span.h; ++row) {
+        const uint8_t *first = pixelAddress(dst, span.dstX, span.dstY + row);
+        __builtin_prefetch(first, 1);
+        __builtin_prefetch(first + (span.w - 1) * 4, 1);
+    }
+    for (int row = 0; row < span.h; ++row) {
+        const uint32_t *s = reinterpret_cast<const uint32_t *>(pixelAddress(src, span.srcX, span.srcY + row));
+        uint32_t *d = reinterpret_cast<uint32_t *>(pixelAddress(dst, span.dstX, span.dstY + row));
+        blendRow(s, d, span.w);
+    }
+}
