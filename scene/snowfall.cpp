@@ -5,6 +5,7 @@
 #include "scene/marks.h"
 #include "scene/probe.h"
 #include "scene/scene.h"
+#include "toolkit/alpha_blit.h"
 #include "toolkit/surface.h"
 
 #include <cmath>
@@ -114,7 +115,10 @@ void draw(const Flake &flake, const DotPainter &painter) {
     int y = static_cast<int>(flake.y);
     if (flake.layer >= kCollisionLayerCount) {
         const int left = x - flake.shrink / 2, top = y - flake.shrink / 2;
-        blitAt(flake.image, left, top, scene.screen, nullptr);
+        if (blitsAlphaDirectly(flake.image, scene.screen))
+            blitAlphaDirect(flake.image, left, top, scene.screen);
+        else
+            blitAt(flake.image, left, top, scene.screen, nullptr);
         markArea(left, top, flake.image->w, flake.image->h);
         return;
     }
