@@ -61,6 +61,12 @@ struct MarkedArea {
     uint32_t pointsBefore; // dots drawn before it this frame
 };
 
+// A far flake's dot waiting to be drawn (scene/dots.h).
+struct QueuedDot {
+    uint32_t place; // x | y << 16
+    uint8_t shade;  // grey level and opacity
+};
+
 struct Scene {
     // Display and input
     SDL_Surface *screen;      // the video surface every frame is drawn into
@@ -96,6 +102,9 @@ struct Scene {
     std::vector<MarkedPoint> markedPoints; // dots drawn this frame, in drawing order
     std::vector<MarkedArea> markedAreas;   // pictures and reins drawn this frame, in drawing order
     std::vector<uint32_t> snowedPoints;    // background pixels changed this frame: x | y << 16
+    std::vector<QueuedDot> queuedDots;     // dots of the frame not yet drawn, in flake order
+    std::vector<QueuedDot> sortedDots;     // the same by row, while they are drawn
+    std::vector<uint32_t> dotRowStarts;    // where each row's dots begin in sortedDots
 
     // Flakes and wind
     Flake flakes[kFlakeCount]; // ascending speed after set-up, never re-ordered

@@ -2,6 +2,7 @@
 
 #include "platform/random.h"
 #include "scene/flakes.h"
+#include "scene/dots.h"
 #include "scene/marks.h"
 #include "scene/probe.h"
 #include "scene/scene.h"
@@ -98,22 +99,13 @@ void collide(Flake &flake, int frameRoll) {
     restartAtTop(flake);
 }
 
-// How this frame paints the one-pixel flakes: straight into the screen's
-// memory when its format allows the same result as the blending library.
-struct DotPainter {
-    bool direct;          // the screen takes blendPixelDirect
-    uint32_t opaqueWhite; // layer 15's dot, mapped to the screen's format
-};
-
-DotPainter dotPainter() {
-    return DotPainter{blendsDirectly(scene.screen->format),
-                      SDL_MapRGBA(scene.screen->format, 255, 255, 255, 255)};
-}
-
-void draw(const Flake &flake, const DotPainter &painter) {
+// A near flake's picture covers the dots queued before it, so they are
+// drawn first; a far flake's dot is queued.
+void draw(const Flake &flake) {
     int x = static_cast<int>(flake.x);
     int y = static_cast<int>(flake.y);
     if (flake.layer >= kCollisionLayerCount) {
+        drawQueuedDots();
         const int left = x - flake.shrink / 2, top = y - flake.shrink / 2;
         if (blitsAlphaDirectly(flake.image, scene.screen))
             blitAlphaDirect(flake.image, left, top, scene.screen);
@@ -124,24 +116,16 @@ void draw(const Flake &flake, const DotPainter &painter) {
     }
     // Farther dots are darker and more see-through; layer 15 is opaque white.
     // The flake's point is always on the screen, so nothing needs clipping.
-    markPoint(x, y, getPixel(scene.screen, x, y));
-    uint8_t shade = static_cast<uint8_t>(flake.layer * 13 + 60);
-    if (shade == 255)
-        putPixel(scene.screen, x, y, painter.opaqueWhite);
-    else if (painter.direct)
-        blendPixelDirect(scene.screen, x, y, shade, shade, shade, shade);
-    else
-        blendScreenPixel(x, y, shade, shade, shade, shade);
+    queueDot(x, y, static_cast<uint8_t>(flake.layer * 13 + 60));
 }
 
-// The screen and the nearest-set record are far larger than the caches and
-// every flake touches both at a random point, so the step is bound by memory
-// latency. Asking for the lines a flake a few places ahead will touch, while
-// this one is worked on, hides most of it; it is only a hint and changes no
-// result.
+// The set-layer record is larger than the caches, and every flake below the
+// tops reads it at a random point, so the step waits on memory. Asking for
+// the line a flake a few places ahead will read, while this one is worked
+// on, hides most of it; it is only a hint and changes no result.
 constexpr int kPrefetchAhead = 16;
 
-// Where a far flake will probe its layer and draw its dot after its fall;
+// Where a far flake will probe its layer after its fall;
 // false for a near flake, or when a wrap or restart comes first.
 bool landingPoint(const Flake &flake, double wind, int &column, int &row) {
     if (flake.layer >= kCollisionLayerCount)
@@ -161,7 +145,6 @@ void stepSnowfall() {
     turnWind();
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();
-    const DotPainter painter = dotPainter();
     for (int i = 0; i < kFlakeCount; ++i) {
         Flake &flake = scene.flakes[i];
         int column, row;
@@ -170,11 +153,11 @@ void stepSnowfall() {
             // Here, not in a helper: the compiler drops a function that only prefetches.
             if (row + 1 >= layerTop(scene.flakes[i + kPrefetchAhead].layer, column))
                 __builtin_prefetch(&setLayersAt(column, row + 1));
-            __builtin_prefetch(pixelAddress(scene.screen, column, row), 1);
         }
         fall(flake, wind);
         if (flake.layer < kCollisionLayerCount)
             collide(flake, frameRoll);
-        draw(flake, painter);
+        draw(flake);
     }
+    drawQueuedDots();
 }
