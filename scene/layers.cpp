@@ -128,6 +128,6 @@ void releaseCollisionLayers() {
     }
     for (LayerTable &table : scene.layerTables)
         table = LayerTable{};
-    std::vector<uint16_t>().swap(scene.setLayers);
+    decltype(scene.setLayers)().swap(scene.setLayers);
     std::vector<uint16_t>().swap(scene.layerTops);
 }
