@@ -124,6 +124,7 @@ void draw(const Flake &flake) {
 // the line a flake a few places ahead will read, while this one is worked
 // on, hides most of it; it is only a hint and changes no result.
 constexpr int kPrefetchAhead = 16;
+constexpr int kBlitAhead = 2; // near flakes ahead whose screen rows are asked for
 
 // Where a far flake will probe its layer after its fall;
 // false for a near flake, or when a wrap or restart comes first.
@@ -148,11 +149,33 @@ void stepSnowfall() {
     for (int i = 0; i < kFlakeCount; ++i) {
         Flake &flake = scene.flakes[i];
         int column, row;
-        if (i + kPrefetchAhead < kFlakeCount &&
-            landingPoint(scene.flakes[i + kPrefetchAhead], wind, column, row)) {
-            // Here, not in a helper: the compiler drops a function that only prefetches.
-            if (row + 1 >= layerTop(scene.flakes[i + kPrefetchAhead].layer, column))
+        // Here, not in a helper: the compiler drops a function that only prefetches.
+        if (i + kPrefetchAhead < kFlakeCount) {
+            const Flake &ahead = scene.flakes[i + kPrefetchAhead];
+            if (landingPoint(ahead, wind, column, row) && row + 1 >= layerTop(ahead.layer, column))
                 __builtin_prefetch(&setLayersAt(column, row + 1));
+            else if (ahead.image != nullptr)
+                __builtin_prefetch(ahead.image);
+        }
+        // A near flake's picture is a record, a format and pixels of its own,
+        // all cold: the record was asked for above, the rest follows it.
+        if (i + kPrefetchAhead / 2 < kFlakeCount && scene.flakes[i + kPrefetchAhead / 2].image != nullptr) {
+            const SDL_Surface *picture = scene.flakes[i + kPrefetchAhead / 2].image;
+            __builtin_prefetch(picture->format);
+            __builtin_prefetch(picture->pixels);
+        }
+        // And the screen rows it will cover, from where it is now and its fall:
+        // the wind moves it at most a few pixels sideways.
+        if (i + kBlitAhead < kFlakeCount && scene.flakes[i + kBlitAhead].image != nullptr) {
+            const Flake &next = scene.flakes[i + kBlitAhead];
+            const int left = static_cast<int>(next.x) - next.shrink / 2;
+            const int top = static_cast<int>(next.y + next.speed) - next.shrink / 2;
+            const int x0 = left < 0 ? 0 : left;
+            const int x1 = left + next.image->w >= scene.screenWidth ? scene.screenWidth - 1 : left + next.image->w;
+            for (int y = top < 0 ? 0 : top; y < top + next.image->h && y < scene.screenHeight; ++y) {
+                __builtin_prefetch(pixelAddress(scene.screen, x0, y), 1);
+                __builtin_prefetch(pixelAddress(scene.screen, x1, y), 1);
+            }
         }
         fall(flake, wind);
         if (flake.layer < kCollisionLayerCount)
