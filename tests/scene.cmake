@@ -4,6 +4,7 @@ add_library(scene_test_support STATIC scene/scene_support.cpp)
 target_link_libraries(scene_test_support PUBLIC test_support)
 
 add_executable(scene_test
+  scene/layers_test.cpp
   scene/probe_test.cpp
   scene/flakes_test.cpp
   scene/snowfall_test.cpp
@@ -11,7 +12,7 @@ add_executable(scene_test
   scene/sleigh_test.cpp
   scene/star_test.cpp
 )
-target_link_libraries(scene_test PRIVATE scene_test_support)
+target_link_libraries(scene_test PRIVATE scene_test_support imagewrite)
 gtest_discover_tests(scene_test PROPERTIES TIMEOUT 300)
 
 # These define showProgress and aalineRGBA themselves, to record the calls.

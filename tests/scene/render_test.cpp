@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The expected outcome of: wintervale-render --data <winter pack 96x64>
-// --size 96x64 --seed 7 --frames 1200 --dump (40 s of virtual time, long
-// enough for the first sleigh flight). Remade by running this test with
-// WINTERVALE_UPDATE_EXPECTED=1; review the diff before committing it.
-const std::string kExpectedDigest =
-    std::string(WINTERVALE_SOURCE_DIR) + "/tests/expected/render-winter-96x64-seed7-1200.txt";
-
 struct Outcome {
     int status;
     std::string err;
@@ -294,18 +287,36 @@ TEST(RenderProgramTest, MemoryLinesComeAfterSetUpAndWithEveryPicture) {
     EXPECT_EQ(frames, (std::vector<int>{0, 2, 4, 5}));
 }
 
-// Any change in what a run produces shows up here as a diff to confirm.
-TEST(RenderProgramTest, FixedRunMatchesTheCheckedInDigest) {
+// Fixed runs whose outcome is checked in, one per screen depth and one across
+// the tick count's wrap. Any change in what a run produces shows up here as a
+// diff to confirm.
+struct DigestRun {
+    const char *file;    // under tests/expected/
+    const char *options; // besides --data, --size 96x64, --seed 7, --dump, --out
+    int frames;          // as in options: the last frame's picture is digested too
+};
+const DigestRun kDigestRuns[] = {
+    {"render-winter-96x64-seed7-1200.txt", "--frames 1200", 1200},
+    {"render-winter-96x64-seed7-1200-16bit.txt", "--frames 1200 --depth 16", 1200},
+    {"render-winter-96x64-seed7-1200-24bit.txt", "--frames 1200 --depth 24", 1200},
+    {"render-winter-96x64-seed7-1200-8bit.txt", "--frames 1200 --depth 8", 1200},
+    {"render-winter-96x64-seed7-600-tickwrap.txt", "--frames 600 --ticks 4294957296", 600},
+};
+
+std::string runDigest(const std::string &options, int frames) {
     std::string pack = writePack("digest");
     std::string out = makeTempDir("digestout");
-    ASSERT_EQ(render("--data " + pack + " --size 96x64 --seed 7 --frames 1200 --dump --out " + out).status,
-              0);
-    std::string digest =
-        "# wintervale-render --data <winter pack 96x64> --size 96x64 --seed 7 --frames 1200 --dump\n"
-        "# scene.tsv as written, then FNV-1a digests of flakes.tsv and of each picture's pixels.\n";
+    Outcome outcome = render("--data " + pack + " --size 96x64 --seed 7 " + options + " --dump --out " + out);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    std::string digest = "# wintervale-render --data <winter pack 96x64> --size 96x64 --seed 7 " + options +
+                         " --dump\n"
+                         "# scene.tsv as written, then FNV-1a digests of flakes.tsv and of each picture's "
+                         "pixels.\n";
     digest += readFile(out + "scene.tsv");
     std::vector<std::string> files = dumpFiles();
-    files.push_back("frame-001200.png");
+    char lastFrame[32];
+    std::snprintf(lastFrame, sizeof lastFrame, "frame-%06d.png", frames);
+    files.push_back(lastFrame);
     for (const std::string &file : files) {
         if (file == "scene.tsv")
             continue;
@@ -317,11 +328,20 @@ TEST(RenderProgramTest, FixedRunMatchesTheCheckedInDigest) {
                       static_cast<unsigned long long>(value));
         digest += line;
     }
-    if (std::getenv("WINTERVALE_UPDATE_EXPECTED") != nullptr) {
-        std::ofstream(kExpectedDigest, std::ios::binary) << digest;
-        GTEST_SKIP() << "wrote " << kExpectedDigest;
+    return digest;
+}
+
+TEST(RenderProgramTest, FixedRunsMatchTheirCheckedInDigests) {
+    for (const DigestRun &run : kDigestRuns) {
+        SCOPED_TRACE(run.options);
+        const std::string expected = std::string(WINTERVALE_SOURCE_DIR) + "/tests/expected/" + run.file;
+        std::string digest = runDigest(run.options, run.frames);
+        if (std::getenv("WINTERVALE_UPDATE_EXPECTED") != nullptr) {
+            std::ofstream(expected, std::ios::binary) << digest;
+            continue;
+        }
+        EXPECT_EQ(digest, readFile(expected)) << "update with WINTERVALE_UPDATE_EXPECTED=1 after review";
     }
-    EXPECT_EQ(digest, readFile(kExpectedDigest)) << "update with WINTERVALE_UPDATE_EXPECTED=1 after review";
 }
 
 } // namespace
