@@ -13,7 +13,9 @@
 // Loads a picture with SDL_image and converts it to the display format, with
 // a per-pixel alpha channel when withAlpha. Null when the file is missing or
 // undecodable or the conversion fails; nothing is left allocated then. The
-// caller owns the result.
+// caller owns the result. Callable on any thread once the video mode is open
+// and IMG_Init has run on the main thread for JPEG and PNG (other formats
+// are decoded one at a time).
 SDL_Surface *loadImage(const char *path, bool withAlpha);
 
 // Blits src (or srcRect of it, null for all) with its top-left corner at
