@@ -69,6 +69,9 @@ void placeFlakes() {
     for (int layer = 0; layer < kLayerCount; ++layer) {
         bool layerFull = false;
         for (int i = 0; i < kFlakesPerLayer[layer]; ++i, ++index) {
+            // A stop signal is acted on within a hundred placements.
+            if (index % 100 == 0)
+                endLoadingIfStopped();
             scene.flakes[index].layer = layer;
             placeFlake(scene.flakes[index], colours, layerFull);
         }
@@ -112,6 +115,7 @@ void freeFlakeImages() {
 void sortFlakes() {
     showProgress("Sorting flakes", kSortingY, kTextOnly);
     for (int pass = 0;; ++pass) {
+        endLoadingIfStopped(); // a pass is short, but there may be many
         int exchanges = 0;
         for (int i = 0; i + 1 < kFlakeCount; ++i) {
             Flake &a = scene.flakes[i];

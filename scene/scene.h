@@ -51,6 +51,7 @@ struct Scene {
     std::string dataFolder;   // folder of the pictures, trailing '/'; basePath + "Wintervale/"
                               // unless a tool chose another before loading
     std::string progressLine; // last loading-screen line composed
+    bool screenShown;         // the whole screen was presented since the mode opened
     int mouseMotionCount;     // motion events since start; only grows
     int quitRequested;        // 1 ends the run loop after the current frame
     uint32_t nextFrameTime;   // ticks (ms) before which the current frame is not shown
