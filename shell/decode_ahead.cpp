@@ -63,7 +63,8 @@ int decodeWorkerCount() {
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-DecodeAhead *startDecodeAhead(const std::vector<PictureJob> &jobs, int width, int height, int held) {
+DecodeAhead *startDecodeAhead(const std::vector<PictureJob> &jobs, int width, int height, int workers,
+                              int held) {
     DecodeAhead *ahead = new DecodeAhead;
     ahead->jobs = jobs;
     ahead->width = width;
@@ -74,7 +75,7 @@ DecodeAhead *startDecodeAhead(const std::vector<PictureJob> &jobs, int width, in
     ++loadersUnderWay;
     // pthread_create reports a failure where std::thread would throw; with
     // no worker at all, takePicture makes each picture itself.
-    for (int n = decodeWorkerCount(); n > 0; --n) {
+    for (int n = workers; n > 0; --n) {
         pthread_t worker;
         if (pthread_create(&worker, nullptr, work, ahead) == 0)
             ahead->workers.push_back(worker);

@@ -19,10 +19,12 @@ struct PictureJob {
 
 struct DecodeAhead; // the workers and what they made, until endDecodeAhead
 
-// Starts one worker per core (at least one). They take the jobs in order;
-// a job starts only while fewer than `held` pictures are finished or under
-// way and not yet taken, so at most that many are held at once (memory).
-DecodeAhead *startDecodeAhead(const std::vector<PictureJob> &jobs, int width, int height, int held);
+// Starts `workers` threads (decodeWorkerCount() in the program). They take
+// the jobs in order; a job starts only while fewer than `held` pictures are
+// finished or under way and not yet taken, so at most that many are held at
+// once (memory).
+DecodeAhead *startDecodeAhead(const std::vector<PictureJob> &jobs, int width, int height, int workers,
+                              int held);
 
 // Number of workers startDecodeAhead starts: std::thread::hardware_concurrency, at least 1.
 int decodeWorkerCount();
