@@ -20,7 +20,11 @@ trace=$(mktemp)
 # next run could find it in the middle of that.
 Xvfb -displayfd 5 -screen 0 "${size}x24" -nolisten tcp -noreset 5>"$displayFile" 2>/dev/null &
 xvfb=$!
-stop() { kill "$xvfb" 2>/dev/null || true; cat "$trace.err" >&2; rm -f "$displayFile" "$trace" "$trace.err"; }
+stop() {
+  kill "$xvfb" 2>/dev/null || true
+  cat "$trace.err" >&2
+  rm -f "$displayFile" "$trace" "$trace.err"
+}
 trap stop EXIT
 for _ in $(seq 100); do
   [[ -s "$displayFile" ]] && xdpyinfo -display ":$(head -1 "$displayFile")" >/dev/null 2>&1 && break

@@ -132,8 +132,8 @@ bool loadAssets() {
     // As many pictures held ahead as there are workers: each can start the
     // next as soon as the main thread takes one.
     int workers = decodeWorkerCount();
-    DecodeAhead *ahead = startDecodeAhead(screenSizedJobs(), scene.screenWidth, scene.screenHeight, workers,
-                                          workers);
+    DecodeAhead *ahead =
+        startDecodeAhead(screenSizedJobs(), scene.screenWidth, scene.screenHeight, workers, workers);
     // A host's window keeps its own name: with our title on it, a run of our
     // own started later would take the host's window for a running instance.
     if (scene.hostWindow == 0)

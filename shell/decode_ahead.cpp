@@ -17,12 +17,12 @@ struct DecodeAhead {
 
     std::mutex lock; // guards everything below
     std::condition_variable changed;
-    size_t nextJob = 0;                 // the next job a worker takes
-    size_t taken = 0;                   // jobs the main thread has taken
-    bool abandoned = false;             // workers start no more jobs
-    std::vector<SDL_Surface *> made;    // by job; null until made, or when it failed
-    std::vector<char> finished;         // by job; 1 once its maker returned
-    std::vector<pthread_t> workers; // those that could be started
+    size_t nextJob = 0;              // the next job a worker takes
+    size_t taken = 0;                // jobs the main thread has taken
+    bool abandoned = false;          // workers start no more jobs
+    std::vector<SDL_Surface *> made; // by job; null until made, or when it failed
+    std::vector<char> finished;      // by job; 1 once its maker returned
+    std::vector<pthread_t> workers;  // those that could be started
 };
 
 namespace {

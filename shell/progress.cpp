@@ -70,13 +70,14 @@ void showProgress(std::string text, int y, int percent) {
 void endLoadingIfStopped() {
     if (!stopSignalled())
         return;
-    // A worker may be in the middle of a picture, reading the screen's format:
-    // SDL_Quit would free it under the worker. Then the process ends without
-    // it: the mode is the desktop's own size, so there is no video mode to
+    // SDL_Quit puts the screen back as it was. But a worker may be in the
+    // middle of a picture, reading the screen's format, and SDL_Quit would
+    // free it under the worker; then the process ends without it. That is
+    // sound: the mode is the desktop's own size, so there is no video mode to
     // switch back, and what SDL holds on the X server (window, grabs, the
     // shared image, already marked for removal) goes when the connection
-    // closes. _exit, not exit: exit's handlers (SDL_Quit among them) would run
-    // beside the workers all the same.
+    // closes. _exit, not exit: exit's handlers (SDL_Quit among them) would
+    // run beside the workers all the same, and the workers end with it.
     if (!decodeAheadUnderWay())
         closeVideo();
     _exit(kRunEnded);

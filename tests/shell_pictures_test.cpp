@@ -34,11 +34,11 @@ bool makeTransparent(const std::string &path) {
 // Everything of a surface that drawing or probing can see, as bytes.
 std::string surfaceBytes(SDL_Surface *s) {
     const SDL_PixelFormat *f = s->format;
-    std::string out = std::to_string(s->flags) + "/" + std::to_string(s->w) + "x" + std::to_string(s->h) + "/" +
-                      std::to_string(s->pitch) + "/" + std::to_string(f->BitsPerPixel) + "/" +
-                      std::to_string(f->Rmask) + std::to_string(f->Gmask) + std::to_string(f->Bmask) + "/" +
-                      std::to_string(f->Amask) + "/" + std::to_string(f->colorkey) + "/" +
-                      std::to_string(f->alpha) + "/";
+    std::string out;
+    for (long value : {long(s->flags), long(s->w), long(s->h), long(s->pitch), long(f->BitsPerPixel),
+                       long(f->Rmask), long(f->Gmask), long(f->Bmask), long(f->Amask), long(f->colorkey),
+                       long(f->alpha)})
+        out += std::to_string(value) + "/";
     if (f->palette != nullptr)
         out.append(reinterpret_cast<const char *>(f->palette->colors),
                    sizeof(SDL_Color) * static_cast<size_t>(f->palette->ncolors));
@@ -89,9 +89,7 @@ TEST_F(PicturesTest, AreTheSurfacesTheOneThreadWayMade) {
     } cases[] = {
         {32, 64, 48}, // the screen's size: no stretching
         {32, 40, 30}, // stretched
-        {16, 64, 48},
-        {16, 100, 20},
-        {8, 64, 48},
+        {16, 64, 48}, {16, 100, 20}, {8, 64, 48},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.depth) + " bits, pack " + std::to_string(c.packWidth));
