@@ -40,5 +40,7 @@ void clearStopSignal();
 // Standard error sent to /dev/null until restored, for library calls that
 // print complaints of their own (libpng does, on a damaged picture). The
 // result is what restoreStandardError needs; -1 when nothing was changed.
+// Safe on several threads at once: standard error stays muted until the
+// last of them restores it.
 int muteStandardError();
 void restoreStandardError(int saved);

@@ -6,11 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 volatile std::sig_atomic_t stopFlag = 0; // set by SIGTERM or SIGINT
+
+// Pictures are decoded on several threads at once, and standard error is one
+// for the whole process: the first to mute it keeps the real one, the last to
+// restore it puts it back, so no thread can leave it muted for good.
+std::mutex muteLock;
+int muteDepth = 0;      // callers between mute and restore
+int savedStandard = -1; // the real standard error while muted
 
 void onStopSignal(int) {
     stopFlag = 1;
@@ -54,23 +62,34 @@ void clearStopSignal() {
 }
 
 int muteStandardError() {
-    std::fflush(stderr);
-    int saved = dup(STDERR_FILENO);
-    int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved < 0 || devNull < 0 || dup2(devNull, STDERR_FILENO) < 0) {
-        if (saved >= 0)
-            close(saved);
-        saved = -1;
+    std::lock_guard<std::mutex> hold(muteLock);
+    if (muteDepth == 0) {
+        std::fflush(stderr);
+        int saved = dup(STDERR_FILENO);
+        int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved < 0 || devNull < 0 || dup2(devNull, STDERR_FILENO) < 0) {
+            if (saved >= 0)
+                close(saved);
+            saved = -1;
+        }
+        if (devNull >= 0)
+            close(devNull);
+        if (saved < 0)
+            return -1;
+        savedStandard = saved;
     }
-    if (devNull >= 0)
-        close(devNull);
-    return saved;
+    ++muteDepth;
+    return savedStandard;
 }
 
 void restoreStandardError(int saved) {
     if (saved < 0)
         return;
+    std::lock_guard<std::mutex> hold(muteLock);
+    if (--muteDepth > 0)
+        return;
     std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+    dup2(savedStandard, STDERR_FILENO);
+    close(savedStandard);
+    savedStandard = -1;
 }

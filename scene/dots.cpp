@@ -1,6 +1,7 @@
 #include "scene/dots.h"
 
 #include "scene/marks.h"
+#include "scene/screen.h"
 #include "toolkit/surface.h"
 
 #include <vector>

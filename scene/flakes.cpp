@@ -1,9 +1,9 @@
 #include "scene/flakes.h"
 
 #include "platform/random.h"
+#include "scene/loading_lines.h"
 #include "scene/probe.h"
 #include "scene/scene.h"
-#include "shell/progress.h"
 #include "toolkit/scale.h"
 #include "toolkit/surface.h"
 
@@ -25,7 +25,7 @@ constexpr double kPercentPerFlake = 0.01235177865612648;
 } // namespace
 
 bool loadFlakeImages() {
-    showProgress("Loading flake images", kFlakeImagesY, 0);
+    showLoadingLine("Loading flake images", kFlakeImagesY, 0);
     for (int k = 1; k <= kFlakeImageCount; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "Flake%i.png", k);
@@ -34,7 +34,7 @@ bool loadFlakeImages() {
         if (image == nullptr)
             return false;
         shiftAlpha(image, kFlakeAlphaShift);
-        showProgress("Loading flake images", kFlakeImagesY, k * 100 / 6);
+        showLoadingLine("Loading flake images", kFlakeImagesY, k * 100 / 6);
     }
     return true;
 }
@@ -61,13 +61,16 @@ void placeFlake(Flake &flake, bool &layerFull) {
 } // namespace
 
 void placeFlakes() {
-    showProgress("Initializing flakes", kInitializingY, 0);
+    showLoadingLine("Initializing flakes", kInitializingY, 0);
     for (SDL_Surface *layer : scene.collisionLayers)
         lockIfNeeded(layer);
     int index = 0;
     for (int layer = 0; layer < kLayerCount; ++layer) {
         bool layerFull = false;
         for (int i = 0; i < kFlakesPerLayer[layer]; ++i, ++index) {
+            // A stop signal is acted on within a hundred placements.
+            if (index % 100 == 0)
+                pauseLoading();
             scene.flakes[index].layer = layer;
             placeFlake(scene.flakes[index], layerFull);
         }
@@ -91,7 +94,7 @@ bool sizeFlakes() {
                 return false;
         }
         if (n % 100 == 0)
-            showProgress("Initializing flakes", kInitializingY, static_cast<int>(n * kPercentPerFlake));
+            showLoadingLine("Initializing flakes", kInitializingY, static_cast<int>(n * kPercentPerFlake));
     }
     return true;
 }
@@ -102,15 +105,16 @@ void freeFlakeImages() {
             SDL_FreeSurface(image);
         image = nullptr;
     }
-    showProgress("Initializing flakes", kInitializingY, 100);
+    showLoadingLine("Initializing flakes", kInitializingY, 100);
 }
 
 // Exchange passes over the whole array until one exchanges nothing. Positions
 // stay in their slots; the other four fields move. Placement leaves the array
 // in layer order, so few passes are needed.
 void sortFlakes() {
-    showProgress("Sorting flakes", kSortingY, kTextOnly);
+    showLoadingLine("Sorting flakes", kSortingY, kTextOnly);
     for (int pass = 0;; ++pass) {
+        pauseLoading(); // a pass is short, but there may be many
         int exchanges = 0;
         for (int i = 0; i + 1 < kFlakeCount; ++i) {
             Flake &a = scene.flakes[i];
@@ -124,12 +128,12 @@ void sortFlakes() {
             }
         }
         if (pass % 10 == 0)
-            showProgress("Sorting flakes", kSortingY,
+            showLoadingLine("Sorting flakes", kSortingY,
                          static_cast<int>((kFlakeCount - exchanges) * kPercentPerFlake));
         if (exchanges == 0)
             break;
     }
-    showProgress("Sorting flakes", kSortingY, 100);
+    showLoadingLine("Sorting flakes", kSortingY, 100);
 }
 
 int setUpFlakes() {

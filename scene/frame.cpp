@@ -6,6 +6,7 @@
 #include "scene/sleigh.h"
 #include "scene/snowfall.h"
 #include "scene/star.h"
+#include "scene/screen.h"
 #include "toolkit/surface.h"
 
 void lockFrameSurfaces() {

@@ -81,20 +81,42 @@ bool fitsDisplaySurface(const SDL_Surface *picture) {
 
 } // namespace
 
-SDL_Surface *makeCollisionLayer(int k, SDL_Surface *loaded, int width, int height) {
-    LayerTable &table = scene.layerTables[k];
-    table = LayerTable{};
+SDL_Surface *makeCollisionLayer(SDL_Surface *loaded, int width, int height) {
     const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
-    if (isPalettized(loaded))
-        return fitsDisplaySurface(loaded) && fillIndexTable(table, loaded->format->palette) ? scaleSurface(loaded, w, h) : nullptr;
+    if (isPalettized(loaded)) {
+        if (!fitsDisplaySurface(loaded)) {
+            SDL_FreeSurface(loaded);
+            return nullptr;
+        }
+        // A pack painted for this screen needs no copy.
+        if (loaded->w == width && loaded->h == height)
+            return loaded;
+        SDL_Surface *scaled = scaleSurface(loaded, w, h);
+        SDL_FreeSurface(loaded);
+        return scaled;
+    }
     SDL_Surface *converted = SDL_DisplayFormat(loaded);
+    SDL_FreeSurface(loaded);
     if (converted == nullptr)
         return nullptr;
-    table.black = SDL_MapRGB(converted->format, 0, 0, 0);
-    table.magenta = SDL_MapRGB(converted->format, 255, 0, 255);
+    if (converted->w == width && converted->h == height)
+        return converted;
     SDL_Surface *scaled = scaleSurface(converted, w, h);
     SDL_FreeSurface(converted);
     return scaled;
+}
+
+// On an 8-bit screen a layer in the display format is also 8-bit with a
+// palette, the screen's; read through the table it gives the same values.
+bool adoptCollisionLayer(int k, SDL_Surface *layer) {
+    scene.collisionLayers[k] = layer;
+    LayerTable &table = scene.layerTables[k];
+    table = LayerTable{};
+    if (isPalettized(layer))
+        return fillIndexTable(table, layer->format->palette);
+    table.black = SDL_MapRGB(layer->format, 0, 0, 0);
+    table.magenta = SDL_MapRGB(layer->format, 255, 0, 255);
+    return true;
 }
 
 // Layer by layer, row by row, so the memory is read in order.

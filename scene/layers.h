@@ -30,11 +30,18 @@ enum LayerClass : uint8_t {
     LayerMagenta = 2, // glass: snow leaves frost marks
 };
 
-// The loaded picture becomes collision layer k at the screen's size; null
-// when scaling fails (the picture is not taken over; the caller frees it).
-// A palettized picture is kept 8-bit with its table, any other is converted
-// to the display format. Call rebuildSetLayers once all are in place.
-SDL_Surface *makeCollisionLayer(int k, SDL_Surface *loaded, int width, int height);
+// The loaded picture (taken over: freed or kept) as a collision layer of
+// width x height: a palettized picture stays 8-bit with its palette, any
+// other is converted to the display format. Null when a surface cannot be
+// made, or the picture is too large for the display format. Touches nothing
+// of the scene, so it may run on a worker thread while the mode is open.
+SDL_Surface *makeCollisionLayer(SDL_Surface *loaded, int width, int height);
+
+// Installs `layer` as collision layer k with its table, which an 8-bit layer
+// takes from its palette. False when the table cannot be made (the layer is
+// installed all the same, to be freed with the others). Call
+// rebuildSetLayers once all are in place.
+bool adoptCollisionLayer(int k, SDL_Surface *layer);
 
 // The display-format value of a raw pixel of layer k.
 inline uint32_t layerDisplayValue(int k, uint32_t raw) {

@@ -80,6 +80,9 @@ struct Scene {
     std::string dataFolder;   // folder of the pictures, trailing '/'; basePath + "Wintervale/"
                               // unless a tool chose another before loading
     std::string progressLine; // last loading-screen line composed
+    void (*loadingLine)(std::string text, int y, int percent); // draws a loading-screen line; null: none
+    void (*loadingPause)();                                     // may end the run while loading; null: none
+    bool screenShown;         // the whole screen was presented since the mode opened
     int mouseMotionCount;     // motion events since start; only grows
     int quitRequested;        // 1 ends the run loop after the current frame
     uint32_t nextFrameTime;   // ticks (ms) before which the current frame is not shown

@@ -5,14 +5,18 @@
 #include "scene/scene.h"
 #include "scene/sleigh.h"
 #include "scene/star.h"
+#include "shell/decode_ahead.h"
+#include "shell/pictures.h"
 #include "shell/progress.h"
 #include "shell/run.h"
 #include "toolkit/scale.h"
 #include "toolkit/surface.h"
 
 #include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -41,15 +45,18 @@ std::string dataPath(const char *name) {
     return scene.dataFolder + name;
 }
 
-// Loads a picture without alpha and stretches it to the screen.
-SDL_Surface *loadScreenSized(const std::string &path) {
-    SDL_Surface *loaded = loadImage(path.c_str(), false);
-    if (loaded == nullptr)
-        return nullptr;
-    SDL_Surface *scaled = scaleSurface(loaded, static_cast<uint16_t>(scene.screenWidth),
-                                       static_cast<uint16_t>(scene.screenHeight));
-    SDL_FreeSurface(loaded);
-    return scaled;
+std::string layerName(int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "COL%02i.gif", i);
+    return name;
+}
+
+// Job 0 is the background, job i the collision layer i (1..16).
+std::vector<PictureJob> screenSizedJobs() {
+    std::vector<PictureJob> jobs{{dataPath("BG.jpg"), loadScreenSized}};
+    for (int i = 1; i <= kCollisionLayerCount; ++i)
+        jobs.push_back({dataPath(layerName(i).c_str()), loadCollisionLayer});
+    return jobs;
 }
 
 void showCredits() {
@@ -62,26 +69,20 @@ void showCredits() {
     showProgress(mode, kModeY, kTextOnly);
 }
 
-bool loadBackground() {
+bool loadBackground(DecodeAhead *ahead) {
     showProgress("Loading background image", kBackgroundY, 0);
-    scene.background = loadScreenSized(dataPath("BG.jpg"));
+    scene.background = takePicture(ahead, 0);
     if (scene.background == nullptr)
         return false;
     showProgress("Loading background image", kBackgroundY, 100);
     return true;
 }
 
-bool loadCollisionLayers() {
+bool loadCollisionLayers(DecodeAhead *ahead) {
     showProgress("Loading collision layers", kLayersY, 0);
     for (int i = 1; i <= kCollisionLayerCount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "COL%02i.gif", i);
-        SDL_Surface *loaded = loadPicture(dataPath(name).c_str());
-        if (loaded == nullptr)
-            return false;
-        scene.collisionLayers[i - 1] = makeCollisionLayer(i - 1, loaded, scene.screenWidth, scene.screenHeight);
-        SDL_FreeSurface(loaded);
-        if (scene.collisionLayers[i - 1] == nullptr)
+        SDL_Surface *layer = takePicture(ahead, static_cast<size_t>(i));
+        if (layer == nullptr || !adoptCollisionLayer(i - 1, layer))
             return false;
         // Sixteen layers over fifteen steps: 0 after the first, 100 after the last.
         showProgress("Loading collision layers", kLayersY, static_cast<int>((i - 1) * (100.0 / 15)));
@@ -125,14 +126,30 @@ bool loadAssets() {
     scene.basePath = executableDirectory();
     if (scene.dataFolder.empty())
         scene.dataFolder = scene.basePath + kDataFolder;
+    // The background and the layers are most of start-up's work: workers make
+    // them from here on, while the loading screen is drawn here and each is
+    // installed in its turn. SDL_image loads its JPEG and PNG libraries here,
+    // on this thread, so that the workers find them loaded.
+    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
+    // As many pictures held ahead as there are workers: each can start the
+    // next as soon as the main thread takes one.
+    int workers = decodeWorkerCount();
+    DecodeAhead *ahead =
+        startDecodeAhead(screenSizedJobs(), scene.screenWidth, scene.screenHeight, workers, workers);
     // A host's window keeps its own name: with our title on it, a run of our
     // own started later would take the host's window for a running instance.
     if (scene.hostWindow == 0)
         setCaptionAndIcon(kWindowTitle, dataPath("Snowcrest.png").c_str(), kIconKeyRed, kIconKeyGreen,
                           kIconKeyBlue);
+    // The flake set-up that follows draws its lines on this loading screen.
+    scene.loadingLine = showProgress;
+    scene.loadingPause = endLoadingIfStopped;
     SDL_ShowCursor(0);
     showCredits();
-    if (!loadBackground() || !loadCollisionLayers() || !loadSleighPictures() || !loadStar())
+    bool screenSized = loadBackground(ahead) && loadCollisionLayers(ahead);
+    // Pictures after a failed one are made and not taken: freed here.
+    endDecodeAhead(ahead);
+    if (!screenSized || !loadSleighPictures() || !loadStar())
         return false;
     placeStar();
     // The first flight waits for the time drawn here.

@@ -1,15 +1,56 @@
 #include "shell/progress.h"
 
+#include "platform/host.h"
 #include "scene/scene.h"
+#include "shell/decode_ahead.h"
+#include "shell/run.h"
+#include "scene/screen.h"
 #include "toolkit/surface.h"
+
+#include <unistd.h>
 
 namespace {
 constexpr char kFullCell = static_cast<char>(219); // a solid 8x8 block in the built-in font
 constexpr char kEmptyCell = '_';                   // the bottom row of its cell
 constexpr uint8_t kProgressGrey = 64;              // r = g = b, opaque
+constexpr int kCellSize = 8;                       // px, each character of the built-in font
+
+// A real page-flipping double buffer must be flipped whole: its back page is
+// another picture. Everywhere else (SDL 1.2's X11 driver gives a software
+// surface even when asked for SDL_DOUBLEBUF) the window keeps what was sent
+// before, so sending the rows of the line drawn shows the same picture for
+// a fraction of the cost: a whole 4K screen is 33 MB for the X server.
+bool pageFlipping(const SDL_Surface *screen) {
+    return (screen->flags & (SDL_HWSURFACE | SDL_DOUBLEBUF)) == (SDL_HWSURFACE | SDL_DOUBLEBUF);
+}
+
+// Shows the line just drawn at row y, `cells` characters long. The first
+// presentation is whole: until then the window shows whatever its creator
+// painted (a host's window, for one), not the black screen.
+void presentLine(int y, int cells) {
+    SDL_Surface *screen = scene.screen;
+    if (!scene.screenShown || pageFlipping(screen)) {
+        flipScreen();
+        scene.screenShown = true;
+        return;
+    }
+    // SDL_UpdateRect ignores a rectangle that reaches past the screen, and
+    // reads a width or height of 0 as the whole screen: clip, and skip none.
+    int right = kProgressX + kCellSize * cells;
+    int bottom = y + kCellSize;
+    if (right > screen->w)
+        right = screen->w;
+    if (bottom > screen->h)
+        bottom = screen->h;
+    if (right <= kProgressX || bottom <= y || y < 0)
+        return;
+    SDL_UpdateRect(screen, kProgressX, y, static_cast<Uint32>(right - kProgressX),
+                   static_cast<Uint32>(bottom - y));
+}
 } // namespace
 
 void showProgress(std::string text, int y, int percent) {
+    endLoadingIfStopped();
     std::string line = text;
     if (percent != kTextOnly) {
         line += ' ';
@@ -24,5 +65,21 @@ void showProgress(std::string text, int y, int percent) {
     lockScreen();
     drawText(scene.progressLine.c_str(), kProgressX, y, kProgressGrey, kProgressGrey, kProgressGrey, 255);
     unlockScreen();
-    flipScreen();
+    presentLine(y, static_cast<int>(scene.progressLine.size()));
+}
+
+void endLoadingIfStopped() {
+    if (!stopSignalled())
+        return;
+    // SDL_Quit puts the screen back as it was. But a worker may be in the
+    // middle of a picture, reading the screen's format, and SDL_Quit would
+    // free it under the worker; then the process ends without it. That is
+    // sound: the mode is the desktop's own size, so there is no video mode to
+    // switch back, and what SDL holds on the X server (window, grabs, the
+    // shared image, already marked for removal) goes when the connection
+    // closes. _exit, not exit: exit's handlers (SDL_Quit among them) would
+    // run beside the workers all the same, and the workers end with it.
+    if (!decodeAheadUnderWay())
+        closeVideo();
+    _exit(kRunEnded);
 }

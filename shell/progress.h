@@ -1,13 +1,22 @@
 // One line of the loading screen: a text and, optionally, a ten-cell bar.
 #pragma once
 
+#include "scene/loading_lines.h"
+
 #include <string>
 
-constexpr int kTextOnly = -1;      // percent value for a line without a bar
 constexpr int kProgressCells = 10; // each cell stands for 10 percent
 constexpr int kProgressX = 10;     // px, left edge of every line
 
 // Composes "text" or "text <bar>" into scene.progressLine, draws it at row y
 // in dark grey over what is there (the screen is never cleared, so a bar can
-// only grow), and shows the screen at once. Needs the open screen.
+// only grow), and shows it at once: the whole screen the first time and on a
+// page-flipping screen, else only the rows of the line. Needs the open
+// screen. Ends the process first when a stop signal came (below).
 void showProgress(std::string text, int y, int percent);
+
+// A stop signal (SIGTERM, SIGINT) during the loading screen ends the process
+// here with status kRunEnded (0), at once: SDL is shut down unless workers
+// are still making pictures (see progress.cpp). Nothing when none came.
+// showProgress checks first thing; long loops of start-up check too.
+void endLoadingIfStopped();

@@ -101,6 +101,7 @@ bool openDisplay() {
 
 bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags) {
     scene.screen = nullptr;
+    scene.screenShown = false;
     scene.windowIcon = nullptr;
     std::atexit(SDL_Quit);
     if (SDL_Init(SDL_INIT_VIDEO) < 0)

@@ -1,5 +1,6 @@
 // Start-up's loading of the data folder on the dummy screen: the loading
 // screen it leaves, the pictures it keeps, and where it stops on bad input.
+#include "scene/screen.h"
 #include "shell/assets.h"
 #include "shell/progress.h"
 #include "tests/shell_screen.h"

@@ -1,6 +1,7 @@
 // Raw pixel access, blending, locking, blits and text on in-memory surfaces.
 #include "scene/scene.h"
 #include "tests/support/dummy_video.h"
+#include "scene/screen.h"
 #include "toolkit/surface.h"
 
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "toolkit/surface.h"
 
 #include "platform/host.h"
-#include "scene/scene.h"
 
 #include <SDL/SDL_gfxBlitFunc.h>
 #include <SDL/SDL_gfxPrimitives.h>
@@ -9,39 +8,63 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
-// SDL_image decodes a GIF as far as its data goes and returns the picture,
-// the missing rows left black; for a collision layer that would silently
-// open the ground to the snow. A whole GIF ends with its trailer byte.
-bool isCutShortGif(const char *path) {
-    // Only a regular file can be looked at twice; anything else is left to
-    // SDL_image alone.
+// Pictures are loaded on several threads at once. SDL_image 1.2 decodes a GIF
+// in static variables of its own (the screen descriptor, the LZW tables), so
+// two GIFs decoded at once spoil each other; and it loads the library of a
+// format on first use, with an unguarded count. JPEG and PNG keep their state
+// per call and their libraries are loaded by IMG_Init on the main thread
+// before any worker starts: those are decoded side by side, all else one at a
+// time.
+std::mutex oneDecoder;
+
+enum class Decoding {
+    SideBySide, // a regular file that starts as a JPEG or a PNG
+    OneAtATime, // anything else, also what is not a regular file
+    CutShort,   // a GIF without its trailer byte: SDL_image would decode it
+                // as far as its data goes, the missing rows left black; for a
+                // collision layer that would silently open the ground to the snow
+};
+
+Decoding decodingOf(const char *path) {
+    // Only a regular file can be looked at twice (a pipe is read once only).
     struct stat info;
     if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
+        return Decoding::OneAtATime;
     FILE *file = std::fopen(path, "rb");
     if (file == nullptr)
-        return false;
-    char magic[6] = {};
-    bool gif = std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
-               (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0);
+        return Decoding::OneAtATime;
+    unsigned char magic[6] = {};
+    bool read = std::fread(magic, 1, sizeof magic, file) == sizeof magic;
+    bool gif = read && (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0);
     bool whole = gif && std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) == 0x3B;
     std::fclose(file);
-    return gif && !whole;
+    if (gif)
+        return whole ? Decoding::OneAtATime : Decoding::CutShort;
+    bool jpeg = read && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
+    bool png = read && std::memcmp(magic, "\x89PNG", 4) == 0;
+    return jpeg || png ? Decoding::SideBySide : Decoding::OneAtATime;
 }
 } // namespace
 
 SDL_Surface *loadPicture(const char *path) {
-    if (isCutShortGif(path))
+    Decoding decoding = decodingOf(path);
+    if (decoding == Decoding::CutShort)
         return nullptr;
+    std::unique_lock<std::mutex> alone(oneDecoder, std::defer_lock);
+    if (decoding == Decoding::OneAtATime)
+        alone.lock();
     // libpng prints its own complaint about a damaged picture; the program's
     // only message is the one for a display that cannot be opened, and a bad
     // picture is told by the null result alone.
     int savedError = muteStandardError();
     SDL_Surface *loaded = IMG_Load(path);
     restoreStandardError(savedError);
+    if (alone.owns_lock())
+        alone.unlock();
     return loaded;
 }
 
@@ -97,10 +120,6 @@ int copyWhole(SDL_Surface *src, SDL_Surface *dst) {
     return 0;
 }
 
-int flipScreen() {
-    return SDL_Flip(scene.screen);
-}
-
 void lockIfNeeded(SDL_Surface *surface) {
     if (needsLock(surface))
         SDL_LockSurface(surface);
@@ -111,14 +130,6 @@ void unlockIfNeeded(SDL_Surface *surface) {
         SDL_UnlockSurface(surface);
 }
 
-void lockScreen() {
-    lockIfNeeded(scene.screen);
-}
-
-void unlockScreen() {
-    unlockIfNeeded(scene.screen);
-}
-
 void blendPixel(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (a == 255)
         putPixel(surface, x, y, SDL_MapRGBA(surface->format, r, g, b, 255));
@@ -126,10 +137,7 @@ void blendPixel(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_
         pixelRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), r, g, b, a);
 }
 
-void blendScreenPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    blendPixel(scene.screen, x, y, r, g, b, a);
-}
-
-int drawText(const char *text, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    return stringRGBA(scene.screen, static_cast<Sint16>(x), static_cast<Sint16>(y), text, r, g, b, a);
+int drawTextOn(SDL_Surface *surface, const char *text, int x, int y, uint8_t r, uint8_t g, uint8_t b,
+               uint8_t a) {
+    return stringRGBA(surface, static_cast<Sint16>(x), static_cast<Sint16>(y), text, r, g, b, a);
 }

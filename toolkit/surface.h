@@ -13,7 +13,9 @@
 // Loads a picture with SDL_image and converts it to the display format, with
 // a per-pixel alpha channel when withAlpha. Null when the file is missing or
 // undecodable or the conversion fails; nothing is left allocated then. The
-// caller owns the result.
+// caller owns the result. Callable on any thread once the video mode is open
+// and IMG_Init has run on the main thread for JPEG and PNG (other formats
+// are decoded one at a time).
 SDL_Surface *loadImage(const char *path, bool withAlpha);
 // The picture as SDL_image decodes it, in its own format (8-bit with a
 // palette for a GIF); null as for loadImage. The caller owns the result.
@@ -36,7 +38,6 @@ int copyWhole(SDL_Surface *src, SDL_Surface *dst);
 // the conditions under which copyWhole uses plain memory copies.
 bool copiesByBytes(const SDL_Surface *src, const SDL_Surface *dst);
 
-int flipScreen(); // SDL_Flip of scene.screen
 
 // SDL asks for a lock when the surface has an offset or is a hardware,
 // asynchronous-blit or RLE surface.
@@ -45,8 +46,6 @@ inline bool needsLock(const SDL_Surface *surface) {
 }
 void lockIfNeeded(SDL_Surface *surface);
 void unlockIfNeeded(SDL_Surface *surface);
-void lockScreen();
-void unlockScreen();
 
 inline uint8_t *pixelAddress(SDL_Surface *surface, int x, int y) {
     return static_cast<uint8_t *>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel;
@@ -119,9 +118,9 @@ inline void blendPixelDirect(SDL_Surface *surface, int x, int y, uint8_t r, uint
 // putPixel); any other alpha blends through SDL_gfx's pixelRGBA, which clips
 // and locks by itself.
 void blendPixel(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
-void blendScreenPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
 
 // One line of SDL_gfx's 8x8 font (code page 437; 219 is a solid block) on the
-// screen, glyph i at (x + 8i, y); the rest of each cell is left as it was.
+// surface, glyph i at (x + 8i, y); the rest of each cell is left as it was.
 // Returns stringRGBA's result.
-int drawText(const char *text, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+int drawTextOn(SDL_Surface *surface, const char *text, int x, int y, uint8_t r, uint8_t g, uint8_t b,
+               uint8_t a);

@@ -41,14 +41,12 @@ class LayersTest : public SceneTest {
         scene.background = SDL_DisplayFormat(scene.screen);
         SDL_Surface *picture = loadPicture(file.c_str());
         ASSERT_NE(picture, nullptr);
-        scene.collisionLayers[0] = makeCollisionLayer(0, picture, w, h);
         // What the layer used to be: the picture converted, then scaled.
         SDL_Surface *converted = SDL_DisplayFormat(picture);
-        SDL_FreeSurface(picture);
-        SDL_Surface *black = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 8, 0, 0, 0, 0);
+        ASSERT_TRUE(adoptCollisionLayer(0, makeCollisionLayer(picture, w, h)));
         for (int k = 1; k < kCollisionLayerCount; ++k)
-            scene.collisionLayers[k] = makeCollisionLayer(k, black, w, h);
-        SDL_FreeSurface(black);
+            ASSERT_TRUE(adoptCollisionLayer(
+                k, makeCollisionLayer(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 8, 0, 0, 0, 0), w, h)));
         old = scaleToScreen(converted);
         SDL_FreeSurface(converted);
         rebuildSetLayers();
@@ -91,7 +89,8 @@ TEST_F(LayersTest, APalettizedLayerReadsAsItsDisplayFormatCopyAtEveryDepth) {
             loadLayerZero(folder + file, depth);
             ASSERT_NE(scene.collisionLayers[0], nullptr);
             const bool gif = std::string(file) == "strip.gif";
-            EXPECT_EQ(scene.layerTables[0].indexed, gif);
+            // On an 8-bit screen the display format is palettized too.
+            EXPECT_EQ(scene.layerTables[0].indexed, gif || depth == 8);
             EXPECT_EQ(scene.collisionLayers[0]->format->BytesPerPixel, gif ? 1 : depth / 8);
             for (int i = 0; i < kColours; ++i) {
                 const int x = 16 * i + 5, y = 6;

@@ -1,5 +1,5 @@
 // The loading-screen lines of the flake set-up, the reins of the sleigh and the
-// star's probes, seen through recording stand-ins for showProgress, SDL_gfx's
+// star's probes, seen through recording stand-ins for the loading screen, SDL_gfx's
 // aalineRGBA and probeCollision. This program defines them itself, so the
 // linker takes these instead of the program's and the library's; the probe
 // stand-in answers as the real one does.
@@ -9,7 +9,7 @@
 #include "scene/probe.h"
 #include "scene/sleigh.h"
 #include "scene/star.h"
-#include "shell/progress.h"
+#include "scene/loading_lines.h"
 #include "tests/scene/scene_support.h"
 #include "toolkit/surface.h"
 
@@ -45,12 +45,16 @@ ProbeResult probeCollision(int x, int y, int layer) {
     return probeAt(x, y, layer);
 }
 
-void showProgress(std::string text, int y, int percent) {
+namespace {
+// The loading screen's stand-in, put in the scene record in place of the
+// real one after the pack has loaded.
+void recordLine(std::string text, int y, int percent) {
     if (text == "Sorting flakes" && percent == kTextOnly)
         for (const Flake &flake : scene.flakes)
             speedsBeforeSort.push_back(flake.speed);
     progressLines.push_back({text, y, percent});
 }
+} // namespace
 
 int aalineRGBA(SDL_Surface *, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b,
                Uint8 a) {
@@ -96,6 +100,7 @@ class SeamTest : public SceneTest {
   protected:
     void SetUp() override {
         progressLines.clear();
+    scene.loadingLine = recordLine;
         speedsBeforeSort.clear();
         lines.clear();
         probeCount = 0;
@@ -110,6 +115,7 @@ TEST_F(SeamTest, FlakeSetUpReportsItsProgressExactly) {
     openScreen(64, 48);
     loadPack(FixturePack(), "progress");
     progressLines.clear();
+    scene.loadingLine = recordLine;
     seedRandom(kSortSeed);
     ASSERT_EQ(setUpFlakes(), 1);
 
@@ -144,6 +150,7 @@ TEST_F(SeamTest, MissingFourthFlakePictureStopsAfterFiftyPercent) {
     loadPack(pack, "noflake4");
     std::remove((scene.dataFolder + "Flake4.png").c_str());
     progressLines.clear();
+    scene.loadingLine = recordLine;
     EXPECT_EQ(setUpFlakes(), 0);
     EXPECT_EQ(percentsOf("Loading flake images", 145), (std::vector<int>{0, 16, 33, 50}));
     EXPECT_EQ(progressLines.size(), 4u); // no "Initializing flakes" line
