@@ -1,6 +1,7 @@
 #include "toolkit/surface.h"
 
 #include "platform/host.h"
+#include "toolkit/gif.h"
 
 #include <SDL/SDL_gfxBlitFunc.h>
 #include <SDL/SDL_gfxPrimitives.h>
@@ -14,15 +15,16 @@
 namespace {
 // Pictures are loaded on several threads at once. SDL_image 1.2 decodes a GIF
 // in static variables of its own (the screen descriptor, the LZW tables), so
-// two GIFs decoded at once spoil each other; and it loads the library of a
-// format on first use, with an unguarded count. JPEG and PNG keep their state
-// per call and their libraries are loaded by IMG_Init on the main thread
-// before any worker starts: those are decoded side by side, all else one at a
-// time.
+// GIFs go to giflib instead, which keeps its state per file; and SDL_image
+// loads the library of a format on first use, with an unguarded count. JPEG
+// and PNG keep their state per call and their libraries are loaded by
+// IMG_Init on the main thread before any worker starts: those are decoded
+// side by side too, all else one at a time.
 std::mutex oneDecoder;
 
 enum class Decoding {
     SideBySide, // a regular file that starts as a JPEG or a PNG
+    Gif,        // a regular file that is a whole GIF: giflib, side by side
     OneAtATime, // anything else, also what is not a regular file
     CutShort,   // a GIF without its trailer byte: SDL_image would decode it
                 // as far as its data goes, the missing rows left black; for a
@@ -43,7 +45,7 @@ Decoding decodingOf(const char *path) {
     bool whole = gif && std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) == 0x3B;
     std::fclose(file);
     if (gif)
-        return whole ? Decoding::OneAtATime : Decoding::CutShort;
+        return whole ? Decoding::Gif : Decoding::CutShort;
     bool jpeg = read && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
     bool png = read && std::memcmp(magic, "\x89PNG", 4) == 0;
     return jpeg || png ? Decoding::SideBySide : Decoding::OneAtATime;
@@ -54,6 +56,8 @@ SDL_Surface *loadPicture(const char *path) {
     Decoding decoding = decodingOf(path);
     if (decoding == Decoding::CutShort)
         return nullptr;
+    if (decoding == Decoding::Gif)
+        return decodeGif(path);
     std::unique_lock<std::mutex> alone(oneDecoder, std::defer_lock);
     if (decoding == Decoding::OneAtATime)
         alone.lock();

@@ -1,0 +1,87 @@
+#include "toolkit/gif.h"
+
+#include <gif_lib.h>
+
+#include <memory>
+
+namespace {
+
+struct GifCloser {
+    void operator()(GifFileType *gif) const { DGifCloseFile(gif, nullptr); }
+};
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+struct SurfaceFreer {
+    void operator()(SDL_Surface *surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFreer>;
+
+SDL_Surface *newIndexedSurface(const GifFileType *gif, int transparent) {
+    const GifImageDesc &image = gif->Image;
+    SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, image.Width, image.Height, 8, 0, 0, 0, 0);
+    if (surface == nullptr)
+        return nullptr;
+    const ColorMapObject *map = image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap;
+    SDL_Color colours[256] = {};
+    for (int i = 0; map != nullptr && i < map->ColorCount && i < 256; ++i)
+        colours[i] = SDL_Color{map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue, 0};
+    SDL_SetPalette(surface, SDL_LOGPAL, colours, 0, 256);
+    if (transparent >= 0)
+        SDL_SetColorKey(surface, SDL_SRCCOLORKEY, static_cast<Uint32>(transparent));
+    return surface;
+}
+
+// Rows in the order the file holds them: interlaced images in four passes.
+bool readRows(GifFileType *gif, SDL_Surface *surface) {
+    const int height = surface->h, width = surface->w;
+    auto row = [&](int y) { return static_cast<GifPixelType *>(surface->pixels) + y * surface->pitch; };
+    if (!gif->Image.Interlace) {
+        for (int y = 0; y < height; ++y)
+            if (DGifGetLine(gif, row(y), width) != GIF_OK)
+                return false;
+        return true;
+    }
+    const int starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = starts[pass]; y < height; y += steps[pass])
+            if (DGifGetLine(gif, row(y), width) != GIF_OK)
+                return false;
+    return true;
+}
+
+} // namespace
+
+SDL_Surface *decodeGif(const char *path) {
+    int error = 0;
+    GifFile gif(DGifOpenFileName(path, &error));
+    if (!gif)
+        return nullptr;
+    int transparent = -1;
+    for (;;) {
+        GifRecordType record;
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK)
+            return nullptr;
+        if (record == TERMINATE_RECORD_TYPE)
+            return nullptr; // no image at all
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType *block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) != GIF_OK)
+                return nullptr;
+            GraphicsControlBlock control;
+            if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr &&
+                DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                transparent = control.TransparentColor;
+            while (block != nullptr)
+                if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK)
+                    return nullptr;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif.get()) != GIF_OK)
+            return nullptr;
+        Surface surface(newIndexedSurface(gif.get(), transparent));
+        if (!surface || !readRows(gif.get(), surface.get()))
+            return nullptr;
+        return surface.release();
+    }
+}
