@@ -49,26 +49,6 @@ uint16_t setLayersFromLayers(int x, int y) {
     return set;
 }
 
-// From the set-layer record, row by row: the first row where a column holds a
-// nearer layer than any seen above it is the top of every depth up to that
-// one. Rows past 65535 are kept as 65535, which only makes the tops answer
-// less.
-void rebuildLayerTops() {
-    const int width = scene.screenWidth;
-    const auto none = static_cast<uint16_t>(scene.screenHeight < 0xFFFF ? scene.screenHeight : 0xFFFF);
-    scene.layerTops.assign(static_cast<size_t>(kCollisionLayerCount) * static_cast<size_t>(width), none);
-    std::vector<int> seen(static_cast<size_t>(width), 0); // 1 + nearest set layer so far
-    for (int y = 0; y < scene.screenHeight; ++y) {
-        const uint16_t *set = &setLayersAt(0, y);
-        const auto row = static_cast<uint16_t>(y < 0xFFFF ? y : 0xFFFF);
-        for (int x = 0; x < width; ++x) {
-            const int nearest = set[x] == 0 ? 0 : 32 - __builtin_clz(set[x]);
-            for (; seen[x] < nearest; ++seen[x])
-                scene.layerTops[static_cast<size_t>(seen[x]) * static_cast<size_t>(width) + x] = row;
-        }
-    }
-}
-
 // A palettized picture is never converted to the display format, but one
 // that such a copy could not hold (SDL keeps a row's length in 16 bits and a
 // surface's size in an int) is refused all the same, as a damaged GIF that
@@ -119,21 +99,59 @@ bool adoptCollisionLayer(int k, SDL_Surface *layer) {
     return true;
 }
 
-// Layer by layer, row by row, so the memory is read in order.
-void rebuildSetLayers() {
+// From the set-layer record, row by row: the first row where a column holds a
+// nearer layer than any seen above it is the top of every depth up to that
+// one. Rows past 65535 are kept as 65535, which only makes the tops answer
+// less.
+void rebuildLayerTops() {
+    const int width = scene.screenWidth;
+    const auto none = static_cast<uint16_t>(scene.screenHeight < 0xFFFF ? scene.screenHeight : 0xFFFF);
+    scene.layerTops.assign(static_cast<size_t>(kCollisionLayerCount) * static_cast<size_t>(width), none);
+    std::vector<int> seen(static_cast<size_t>(width), 0); // 1 + nearest set layer so far
+    for (int y = 0; y < scene.screenHeight; ++y) {
+        const uint16_t *set = &setLayersAt(0, y);
+        const auto row = static_cast<uint16_t>(y < 0xFFFF ? y : 0xFFFF);
+        for (int x = 0; x < width; ++x) {
+            const int nearest = set[x] == 0 ? 0 : 32 - __builtin_clz(set[x]);
+            for (; seen[x] < nearest; ++seen[x])
+                scene.layerTops[static_cast<size_t>(seen[x]) * static_cast<size_t>(width) + x] = row;
+        }
+    }
+}
+
+void clearSetLayers() {
     scene.setLayers.assign(static_cast<size_t>(scene.screenWidth) * static_cast<size_t>(scene.screenHeight), 0);
-    for (int k = 0; k < kCollisionLayerCount; ++k) {
-        SDL_Surface *layer = scene.collisionLayers[k];
-        const auto bit = static_cast<uint16_t>(1u << k);
-        lockIfNeeded(layer);
-        for (int y = 0; y < scene.screenHeight; ++y) {
-            uint16_t *set = &setLayersAt(0, y);
+}
+
+// Row by row, so the memory is read in order; an 8-bit layer through a table
+// of each index's bit, without a branch.
+void addLayerToSetLayers(int k) {
+    SDL_Surface *layer = scene.collisionLayers[k];
+    const LayerTable &table = scene.layerTables[k];
+    const auto bit = static_cast<uint16_t>(1u << k);
+    uint16_t bitOf[256];
+    for (int i = 0; i < 256; ++i)
+        bitOf[i] = table.probeClass[i] != LayerFree ? bit : 0;
+    lockIfNeeded(layer);
+    for (int y = 0; y < scene.screenHeight; ++y) {
+        uint16_t *set = &setLayersAt(0, y);
+        if (table.indexed) {
+            const uint8_t *row = pixelAddress(layer, 0, y);
+            for (int x = 0; x < scene.screenWidth; ++x)
+                set[x] |= bitOf[row[x]];
+        } else {
             for (int x = 0; x < scene.screenWidth; ++x)
                 if (layerClassAt(k, x, y) != LayerFree)
                     set[x] |= bit;
         }
-        unlockIfNeeded(layer);
     }
+    unlockIfNeeded(layer);
+}
+
+void rebuildSetLayers() {
+    clearSetLayers();
+    for (int k = 0; k < kCollisionLayerCount; ++k)
+        addLayerToSetLayers(k);
     rebuildLayerTops();
 }
 

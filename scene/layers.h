@@ -79,6 +79,12 @@ inline uint16_t &setLayersAt(int x, int y) {
 // The records and the tops from the layers as they are: after loading, and
 // after anything but the snowfall has written into a layer.
 void rebuildSetLayers();
+// The same in steps, so that loading can add each layer as it comes:
+// clearSetLayers, then addLayerToSetLayers for each of the 16, then
+// rebuildLayerTops.
+void clearSetLayers();
+void addLayerToSetLayers(int k);
+void rebuildLayerTops();
 // The same after a change at one point.
 void refreshSetLayers(int x, int y);
 

@@ -80,14 +80,17 @@ bool loadBackground(DecodeAhead *ahead) {
 
 bool loadCollisionLayers(DecodeAhead *ahead) {
     showProgress("Loading collision layers", kLayersY, 0);
+    clearSetLayers();
     for (int i = 1; i <= kCollisionLayerCount; ++i) {
         SDL_Surface *layer = takePicture(ahead, static_cast<size_t>(i));
         if (layer == nullptr || !adoptCollisionLayer(i - 1, layer))
             return false;
+        // While the workers make the next layers.
+        addLayerToSetLayers(i - 1);
         // Sixteen layers over fifteen steps: 0 after the first, 100 after the last.
         showProgress("Loading collision layers", kLayersY, static_cast<int>((i - 1) * (100.0 / 15)));
     }
-    rebuildSetLayers();
+    rebuildLayerTops();
     return true;
 }
 

@@ -22,10 +22,37 @@ std::vector<int> lastWriterMap(int sourceLength, int length) {
     return map;
 }
 
+// One destination row from its source row, for pixels of `Bytes` bytes: the
+// same copies as getPixel and putPixel would make, without asking each time
+// how large a pixel is.
+template <int Bytes>
+void fillRowOf(SDL_Surface *src, int sourceRow, SDL_Surface *dst, int row, const std::vector<int> &columns) {
+    const uint8_t *from = pixelAddress(src, 0, sourceRow);
+    uint8_t *to = pixelAddress(dst, 0, row);
+    for (int x = 0; x < dst->w; ++x) {
+        const int column = columns[static_cast<size_t>(x)];
+        if (column >= 0)
+            std::memcpy(to + x * Bytes, from + column * Bytes, Bytes);
+    }
+}
+
 void fillRow(SDL_Surface *src, int sourceRow, SDL_Surface *dst, int row, const std::vector<int> &columns) {
-    for (int x = 0; x < dst->w; ++x)
-        if (columns[static_cast<size_t>(x)] >= 0)
-            putPixel(dst, x, row, getPixel(src, columns[static_cast<size_t>(x)], sourceRow));
+    switch (dst->format->BytesPerPixel) {
+    case 1:
+        fillRowOf<1>(src, sourceRow, dst, row, columns);
+        break;
+    case 2:
+        fillRowOf<2>(src, sourceRow, dst, row, columns);
+        break;
+    case 3:
+        fillRowOf<3>(src, sourceRow, dst, row, columns);
+        break;
+    case 4:
+        fillRowOf<4>(src, sourceRow, dst, row, columns);
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
