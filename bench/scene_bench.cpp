@@ -94,7 +94,8 @@ bool openScene(benchmark::State &state, int width, int height, bool withFlakes) 
         state.SkipWithError("cannot load the pack");
         return false;
     }
-    state.SetLabel(scene.dataFolder == fixturePackFolder() ? "fixture pack" : "default pack");
+    // Not fixturePackFolder(): asking for it writes the fixture pack.
+    state.SetLabel(scene.dataFolder == executableDirectory() + kDataFolder ? "default pack" : "fixture pack");
     return true;
 }
 
@@ -256,7 +257,8 @@ void BM_DecodePack(benchmark::State &state) {
     }
     for (auto _ : state) {
         for (const std::string &file : files) {
-            SDL_Surface *picture = IMG_Load(file.c_str());
+            // The program's own decoders: giflib for the layers, SDL_image for the rest.
+            SDL_Surface *picture = loadPicture(file.c_str());
             if (picture == nullptr) {
                 state.SkipWithError(("cannot decode " + file).c_str());
                 return;

@@ -48,11 +48,14 @@ done
 read -r median low high < <(printf '%s\n' "${shares[@]}" | stats)
 peak_kb=$(awk '/VmHWM/ {print $2}' /proc/$saver/status)
 
-surfaces_kb=$(( width * height * 4 * 18 / 1024 ))
+# What the saver must hold per screen pixel, at 32 bits: the screen and the
+# background (4 bytes each), 16 collision layers of 8-bit pictures (1 byte
+# each) and the record of the layers set at each pixel (2 bytes).
+surfaces_kb=$(( width * height * 26 / 1024 ))
 awk -v m="$median" -v l="$low" -v h="$high" -v n="$windows" -v w="$window" -v peak="$peak_kb" \
     -v surf="$surfaces_kb" -v size="$size" 'BEGIN {
   printf "Saver in Xvfb at %s, after loading:\n", size
   printf "  CPU: %.1f%% of one core, median of %d windows of %d s (min %.1f%%, max %.1f%%)\n", m, n, w, l, h
-  printf "  Peak memory: %.0f MiB; screen-sized surfaces: %.0f MiB;", peak / 1024, surf / 1024
+  printf "  Peak memory: %.0f MiB; screen-sized storage: %.0f MiB;", peak / 1024, surf / 1024
   printf " ratio %.2f\n", peak / surf
 }'
