@@ -59,31 +59,28 @@ bool fitsDisplaySurface(const SDL_Surface *picture) {
     return pitch <= 0xFFFF && pitch * picture->h <= 0x7FFFFFFF;
 }
 
+// The surface at width x height, taken over: kept when it has that size
+// already (a pack painted for this screen needs no copy), else scaled.
+SDL_Surface *toScreenSize(SDL_Surface *surface, int width, int height) {
+    if (surface == nullptr || (surface->w == width && surface->h == height))
+        return surface;
+    SDL_Surface *scaled = scaleSurface(surface, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    SDL_FreeSurface(surface);
+    return scaled;
+}
+
 } // namespace
 
 SDL_Surface *makeCollisionLayer(SDL_Surface *loaded, int width, int height) {
-    const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
-    if (isPalettized(loaded)) {
-        if (!fitsDisplaySurface(loaded)) {
-            SDL_FreeSurface(loaded);
-            return nullptr;
-        }
-        // A pack painted for this screen needs no copy.
-        if (loaded->w == width && loaded->h == height)
-            return loaded;
-        SDL_Surface *scaled = scaleSurface(loaded, w, h);
+    if (!isPalettized(loaded)) {
+        SDL_Surface *converted = SDL_DisplayFormat(loaded);
         SDL_FreeSurface(loaded);
-        return scaled;
+        return toScreenSize(converted, width, height);
     }
-    SDL_Surface *converted = SDL_DisplayFormat(loaded);
+    if (fitsDisplaySurface(loaded))
+        return toScreenSize(loaded, width, height);
     SDL_FreeSurface(loaded);
-    if (converted == nullptr)
-        return nullptr;
-    if (converted->w == width && converted->h == height)
-        return converted;
-    SDL_Surface *scaled = scaleSurface(converted, w, h);
-    SDL_FreeSurface(converted);
-    return scaled;
+    return nullptr;
 }
 
 // On an 8-bit screen a layer in the display format is also 8-bit with a
