@@ -3,6 +3,7 @@
 // sleigh team lines up with its reins, and the generator repeats itself.
 #include "platform/random.h"
 #include "scene/flakes.h"
+#include "scene/layers.h"
 #include "scene/scene.h"
 #include "scene/snowfall.h"
 #include "shell/assets.h"
@@ -397,19 +398,23 @@ TEST(SceneGenerator, RejectsBadArguments) {
 // flake finds a free place, and after some time snow has piled at every depth.
 class ScenePackInProgram : public DummyVideoTest {};
 
+namespace {
+// Layers read in the display format, whatever their storage (layerPixel).
+Uint32 displayBlack() {
+    return SDL_MapRGB(scene.background->format, 0, 0, 0);
+}
+} // namespace
+
 TEST_F(ScenePackInProgram, SnowPilesUpAtEveryDepth) {
     openScreen(480, 270);
     scene.dataFolder = smallPack();
     ASSERT_TRUE(loadAssets());
     ASSERT_EQ(setUpFlakes(), 1);
     auto solidCount = [](int k) {
-        SDL_Surface *layer = scene.collisionLayers[k];
-        Uint32 black = SDL_MapRGB(layer->format, 0, 0, 0);
         long count = 0;
-        for (int y = 0; y < layer->h; ++y)
-            for (int x = 0; x < layer->w; ++x)
-                count += reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(layer->pixels) +
-                                                    y * layer->pitch)[x] != black;
+        for (int y = 0; y < scene.screenHeight; ++y)
+            for (int x = 0; x < scene.screenWidth; ++x)
+                count += layerPixel(k, x, y) != displayBlack();
         return count;
     };
     long before[kLayers];
@@ -425,16 +430,13 @@ TEST_F(ScenePackInProgram, SnowPilesUpAtEveryDepth) {
 namespace {
 
 bool isMagenta(int k, int x, int y) {
-    SDL_Surface *layer = scene.collisionLayers[k];
-    return getPixel(layer, x, y) == SDL_MapRGB(layer->format, 255, 0, 255);
+    return layerPixel(k, x, y) == SDL_MapRGB(scene.background->format, 255, 0, 255);
 }
 
 bool nearerSet(int k, int x, int y) {
-    for (int n = k + 1; n < kLayers; ++n) {
-        SDL_Surface *layer = scene.collisionLayers[n];
-        if (getPixel(layer, x, y) != SDL_MapRGB(layer->format, 0, 0, 0))
+    for (int n = k + 1; n < kLayers; ++n)
+        if (layerPixel(n, x, y) != displayBlack())
             return true;
-    }
     return false;
 }
 
@@ -462,8 +464,7 @@ TEST_F(ScenePackInProgram, FrostGathersOnGlassUnderOpenSky) {
         for (int y = 1; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (isMagenta(layer, x, y) && !nearerSet(layer, x, y) && !nearerSet(layer, x, y - 1) &&
-                    getPixel(scene.collisionLayers[layer], x, y - 1) ==
-                        SDL_MapRGB(scene.collisionLayers[layer]->format, 0, 0, 0))
+                    layerPixel(layer, x, y - 1) == displayBlack())
                     return true;
         return false;
     };

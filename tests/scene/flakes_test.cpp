@@ -1,5 +1,6 @@
 // Building the flake field: placement, speeds, pictures, order, wind.
 #include "scene/flakes.h"
+#include "scene/layers.h"
 
 #include "platform/random.h"
 #include "scene/probe.h"
@@ -111,7 +112,7 @@ TEST_F(FlakeSetUpTest, FollowsTheDrawSequenceOfTheUnboundedPlacement) {
     setUpWith(crowdedPack(), seed);
 
     TestRandom random{seed};
-    const uint32_t black = mapRgb(scene.collisionLayers[0], 0, 0, 0);
+    const uint32_t black = mapRgb(scene.background, 0, 0, 0); // layers read in the display format
     struct Placed {
         double x, y;
     };
@@ -124,8 +125,7 @@ TEST_F(FlakeSetUpTest, FollowsTheDrawSequenceOfTheUnboundedPlacement) {
                 double y = random.fraction() * (kPackHeight - 1);
                 draws += 2;
                 if (layer >= kCollisionLayerCount ||
-                    getPixel(scene.collisionLayers[layer], static_cast<int>(x), static_cast<int>(y)) ==
-                        black) {
+                    layerPixel(layer, static_cast<int>(x), static_cast<int>(y)) == black) {
                     placed.push_back({x, y});
                     break;
                 }
