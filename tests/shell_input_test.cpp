@@ -78,3 +78,15 @@ TEST_F(InputTest, TheQueueIsDrainedEvenAfterAQuit) {
     EXPECT_EQ(scene.mouseMotionCount, 30);
     EXPECT_EQ(scene.quitRequested, 1);
 }
+
+// After an expose or a resize the screen may hold anything: the next frame
+// lays the whole background instead of undoing the last frame's drawing.
+TEST_F(InputTest, AnExposeOrResizeMakesTheNextFrameLayEverything) {
+    for (Uint8 type : {SDL_VIDEOEXPOSE, SDL_VIDEORESIZE}) {
+        scene.screenHoldsFrame = 1;
+        push(type);
+        pollInput();
+        EXPECT_EQ(scene.screenHoldsFrame, 0) << int(type);
+        EXPECT_EQ(scene.quitRequested, 0) << int(type);
+    }
+}

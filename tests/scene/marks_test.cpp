@@ -1,0 +1,65 @@
+// Laying the background: whole when the screen may hold anything, else only
+// over what the last frame drew and the snow it added.
+#include "scene/marks.h"
+#include "tests/scene/scene_support.h"
+#include "toolkit/surface.h"
+
+namespace {
+
+class MarksTest : public SceneTest {
+  protected:
+    void SetUp() override {
+        makeBlankScene(16, 12);
+        layBackground(); // the first frame: whole
+        blue = mapRgb(scene.background, 10, 20, 40);
+    }
+    uint32_t blue = 0;
+};
+
+TEST_F(MarksTest, UndoesWhatWasMarkedAndLeavesTheRest) {
+    // A dot, a picture and a pixel of snow, drawn as a frame would.
+    markPoint(3, 4, getPixel(scene.screen, 3, 4));
+    putPixel(scene.screen, 3, 4, mapRgb(scene.screen, 255, 255, 255));
+    markArea(-2, 8, 5, 9); // partly off the screen
+    SDL_Rect picture{0, 8, 3, 4};
+    SDL_FillRect(scene.screen, &picture, mapRgb(scene.screen, 200, 0, 0));
+    putPixel(scene.background, 9, 9, mapRgb(scene.background, 240, 240, 240));
+    markSnow(9, 9);
+    // Something no frame drew: left as it is, the screen is trusted.
+    putPixel(scene.screen, 15, 0, mapRgb(scene.screen, 1, 2, 3));
+
+    layBackground();
+    EXPECT_EQ(getPixel(scene.screen, 3, 4), blue);
+    EXPECT_EQ(getPixel(scene.screen, 0, 8), blue);
+    EXPECT_EQ(getPixel(scene.screen, 2, 11), blue);
+    EXPECT_EQ(getPixel(scene.screen, 9, 9), mapRgb(scene.screen, 240, 240, 240));
+    EXPECT_EQ(getPixel(scene.screen, 15, 0), mapRgb(scene.screen, 1, 2, 3));
+    EXPECT_TRUE(scene.markedPoints.empty() && scene.markedAreas.empty() && scene.snowedPoints.empty());
+}
+
+// A dot drawn over a picture drawn over a dot: undone last first, each pixel
+// ends as the background.
+TEST_F(MarksTest, UndoesInReverseOrder) {
+    const uint32_t red = mapRgb(scene.screen, 200, 0, 0), white = mapRgb(scene.screen, 255, 255, 255);
+    markPoint(5, 5, getPixel(scene.screen, 5, 5));
+    putPixel(scene.screen, 5, 5, white);
+    markArea(4, 4, 3, 3);
+    SDL_Rect picture{4, 4, 3, 3};
+    SDL_FillRect(scene.screen, &picture, red);
+    markPoint(5, 5, getPixel(scene.screen, 5, 5)); // over the picture
+    putPixel(scene.screen, 5, 5, white);
+    layBackground();
+    for (int y = 4; y < 7; ++y)
+        for (int x = 4; x < 7; ++x)
+            EXPECT_EQ(getPixel(scene.screen, x, y), blue) << x << "," << y;
+}
+
+TEST_F(MarksTest, LaysEverythingWhenTheScreenMayHoldAnything) {
+    putPixel(scene.screen, 15, 0, mapRgb(scene.screen, 1, 2, 3));
+    scene.screenHoldsFrame = 0; // an expose
+    layBackground();
+    EXPECT_EQ(getPixel(scene.screen, 15, 0), blue);
+    EXPECT_EQ(scene.screenHoldsFrame, 1);
+}
+
+} // namespace
