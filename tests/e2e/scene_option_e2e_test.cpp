@@ -1,6 +1,7 @@
 // `wintervale /S --scene DIR` in Xvfb: another pack shows; a pack that cannot
 // be shown gives way to the default scene with one line on stderr; options
 // that are not known warn (or, from a host, say nothing) and the run goes on.
+#include "tests/shell_screen.h"
 #include "tests/support/broken_files.h"
 #include "tests/support/fixture_pack.h"
 #include "tests/support/xvfb.h"
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -168,4 +172,52 @@ TEST(SceneOption, OtherOptionsWarnOrAreLeftOutAndTheRunGoesOn) {
         SCOPED_TRACE(c.args[1]);
         EXPECT_EQ(runUntilShown(x, dir + "wintervale", c.args, showsDefaultScene), c.err);
     }
+}
+
+namespace {
+
+std::string shotCells(const Screenshot &shot, int x, int y, int count) {
+    std::string cells;
+    for (int i = 0; i < count; ++i)
+        cells +=
+            classifyCell(x + 8 * i, y, [&](int px, int py) { return shot.isColour(px, py, 64, 64, 64); });
+    return cells;
+}
+
+} // namespace
+
+TEST(SceneOption, TheLoadingScreenStartsAgainBlankForTheDefaultPack) {
+    std::string dir = installedCopy("scene-restart");
+    ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
+    // The default pack's loading waits on a pipe where Flake1.png should be.
+    std::string held = dir + "Wintervale/Flake1.png";
+    fs::remove(held);
+    ASSERT_EQ(mkfifo(held.c_str(), 0600), 0);
+    // The chosen pack fails with its flake bar at half: five full cells.
+    ASSERT_NO_FATAL_FAILURE(writeRedPack(dir + "red/"));
+    ASSERT_TRUE(fs::remove(dir + "red/Flake4.png"));
+    XvfbServer x("640x200x24");
+    ASSERT_TRUE(x.ready());
+    pid_t saver = x.start(dir + "wintervale", {"/S", "--scene", dir + "red"});
+    // "Loading flake images " is 21 cells; its bar starts empty again.
+    EXPECT_TRUE(x.waitForScreen(kStartMs, [](const Screenshot &s) {
+        return shotCells(s, 10 + 8 * 21, 145, 10) == "__________";
+    })) << "the chosen pack's bars are still on the screen";
+    Screenshot shot;
+    ASSERT_TRUE(x.screenshot(&shot));
+    for (int y : {10, 85, 100, 115, 130})
+        EXPECT_NE(shotCells(shot, 10, y, 1), " ") << "no line at row " << y;
+    for (int y : {160, 175})
+        EXPECT_EQ(shotCells(shot, 10, y, 20), std::string(20, ' ')) << "a line at row " << y;
+    // An empty Flake1.png: the default pack ends as it always has.
+    int fd = -1;
+    for (long long deadline = steadyMs() + kStartMs; fd < 0 && steadyMs() < deadline; sleepMs(20))
+        fd = open(held.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << "nobody opened the pipe";
+    close(fd);
+    int status = -1;
+    ASSERT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 253);
+    EXPECT_EQ(x.stderrOf(saver), "wintervale: --scene " + dir +
+                                     "red: Flake4.png is missing or unreadable; showing the default scene\n");
 }
