@@ -32,7 +32,7 @@ bool loadFlakeImages() {
         SDL_Surface *image = loadImage((scene.dataFolder + name).c_str(), true);
         scene.flakeImages[k - 1] = image;
         if (image == nullptr) {
-            scene.failedPicture = name;
+            scene.failedFile = name;
             return false;
         }
         shiftAlpha(image, kFlakeAlphaShift);

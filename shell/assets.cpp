@@ -73,7 +73,7 @@ bool loadBackground(DecodeAhead *ahead) {
     showProgress("Loading background image", kBackgroundY, 0);
     scene.background = takePicture(ahead, 0);
     if (scene.background == nullptr) {
-        scene.failedPicture = "BG.jpg";
+        scene.failedFile = "BG.jpg";
         return false;
     }
     showProgress("Loading background image", kBackgroundY, 100);
@@ -86,7 +86,7 @@ bool loadCollisionLayers(DecodeAhead *ahead) {
     for (int i = 1; i <= kCollisionLayerCount; ++i) {
         SDL_Surface *layer = takePicture(ahead, static_cast<size_t>(i));
         if (layer == nullptr || !adoptCollisionLayer(i - 1, layer)) {
-            scene.failedPicture = layerName(i);
+            scene.failedFile = layerName(i);
             return false;
         }
         // While the workers make the next layers.
@@ -102,7 +102,7 @@ bool loadSleighPictures() {
     showProgress("Loading Santa Claus", kSleighY, 0);
     for (int kind = 0; kind < 4; ++kind) {
         // Too small to halve counts as the picture's failure.
-        scene.failedPicture = kSleighFiles[kind];
+        scene.failedFile = kSleighFiles[kind];
         SDL_Surface *full = loadImage(dataPath(kSleighFiles[kind]).c_str(), true);
         scene.sleighImages[2 * kind] = full;
         if (full == nullptr)
@@ -122,7 +122,7 @@ bool loadStar() {
     scene.starImage = loadImage(dataPath("STAR.png").c_str(), true);
     scene.starOriginal = loadImage(dataPath("STAR.png").c_str(), true);
     if (scene.starImage == nullptr || scene.starOriginal == nullptr) {
-        scene.failedPicture = "STAR.png";
+        scene.failedFile = "STAR.png";
         return false;
     }
     showProgress("Loading star", kStarY, 100);
@@ -132,7 +132,7 @@ bool loadStar() {
 } // namespace
 
 bool loadAssets() {
-    scene.failedPicture.clear();
+    scene.failedFile.clear();
     if (scene.screenWidth < 1 || scene.screenHeight < kMinScreenHeight)
         return false;
     scene.basePath = executableDirectory();
@@ -163,7 +163,7 @@ bool loadAssets() {
     endDecodeAhead(ahead);
     if (!screenSized || !loadSleighPictures() || !loadStar())
         return false;
-    scene.failedPicture.clear();
+    scene.failedFile.clear();
     placeStar();
     // The first flight waits for the time drawn here.
     startSleighFlight();

@@ -51,8 +51,8 @@ bool loadChosenScene(const std::string &folder) {
             return true;
         // Not a file's fault: the default pack is tried all the same, and
         // ends the run with its own status if it fails the same way.
-        problem = scene.failedPicture.empty() ? "its pictures cannot be set up"
-                                              : pictureProblem(scene.dataFolder, scene.failedPicture);
+        problem = scene.failedFile.empty() ? "its pictures cannot be set up"
+                                              : pictureProblem(scene.dataFolder, scene.failedFile);
         releasePictures();
         blankLoadingScreen();
         scene.dataFolder.clear();

@@ -21,9 +21,9 @@ bool activateRunningInstance();                 // a window titled kWindowTitle 
 // it cannot be shown, the default one (shell/chosen_scene.h), with the flakes.
 // kRunEnded when the scene is ready; else kRunStartUpFailed or kRunFlakesFailed.
 int startUp(const std::string &sceneFolder);
-bool openDisplay();                             // seeds the random source, opens the full-screen mode
+bool openDisplay(); // seeds the random source, opens the full-screen mode
 bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags); // 0: the desktop's value
-void pollInput();    // drains the event queue; sets quitRequested
+void pollInput();       // drains the event queue; sets quitRequested
 void releaseScene();    // releasePictures, then closeVideo
 void releasePictures(); // frees every picture the loading made, what it got through, and nulls them
-void closeVideo();   // SDL_Quit, then frees the window icon
+void closeVideo();      // SDL_Quit, then frees the window icon
