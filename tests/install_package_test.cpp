@@ -135,7 +135,8 @@ TEST(DebianPackage, InstallsWithAptRunsAsAHackAndPurgesWithoutATrace) {
     ASSERT_NO_FATAL_FAILURE(expectSceneUntilSigterm("/usr/libexec/xscreensaver/wintervale", {"/S"}));
     // The command users type: /usr/games is on Debian's PATH for every login.
     EXPECT_EQ(run("env PATH=/usr/bin:/bin:/usr/games which wintervale", &status), "/usr/games/wintervale\n");
-    EXPECT_EQ(fs::canonical("/usr/games/wintervale"), fs::canonical("/usr/lib/wintervale/wintervale"));
+    std::error_code missing; // an empty path then: no throw in the middle of the test
+    EXPECT_EQ(fs::canonical("/usr/games/wintervale", missing), "/usr/lib/wintervale/wintervale");
 
     output = run(kAptGet + "purge wintervale", &status, kAptMs);
     purge.armed = false;
