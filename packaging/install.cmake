@@ -4,14 +4,16 @@
 #   lib/wintervale/wintervale             the program
 #   lib/wintervale/Wintervale/            its pictures: the program reads them beside itself
 #   libexec/xscreensaver/wintervale       relative symlink to the program: xscreensaver's hack dir
+#   games/wintervale                      relative symlink to the program: the command on users' PATH
 #   share/xscreensaver/config/wintervale.xml            xscreensaver's settings entry
 #   share/applications/screensavers/wintervale.desktop  MATE's screensaver list
 #   share/man/man6/wintervale.6.gz
 #   share/doc/wintervale/{copyright,changelog.gz}
 #
 # The program finds its pictures through /proc/self/exe, which resolves the
-# symlink, so the hack dir holds only the link and the pictures stay with the
-# real executable.
+# symlinks, so the hack dir and games/ hold only links and the pictures stay
+# with the real executable. Debian's login PATH has /usr/local/games and
+# /usr/games, so `wintervale /S` works from a shell after either install.
 include(GNUInstallDirs)
 
 set(WINTERVALE_VERSION 0.1.0 CACHE STRING "Version of the installed program and the package")
@@ -20,6 +22,7 @@ set(WINTERVALE_MAINTAINER "Wintervale maintainers <maintainers@wintervale.exampl
 
 set(wintervale_home lib/wintervale)
 set(wintervale_hackdir libexec/xscreensaver)
+set(wintervale_gamesdir games)
 set(packaging_src ${CMAKE_CURRENT_LIST_DIR})
 set(packaging_bin ${CMAKE_BINARY_DIR}/packaging)
 
@@ -31,6 +34,10 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/Wintervale/ DESTINATION ${wintervale_home}
 file(MAKE_DIRECTORY ${packaging_bin})
 file(CREATE_LINK ../../${wintervale_home}/wintervale ${packaging_bin}/wintervale SYMBOLIC)
 install(FILES ${packaging_bin}/wintervale DESTINATION ${wintervale_hackdir})
+# games/ is one level below the prefix, the hack dir two: each its own link.
+file(MAKE_DIRECTORY ${packaging_bin}/games)
+file(CREATE_LINK ../${wintervale_home}/wintervale ${packaging_bin}/games/wintervale SYMBOLIC)
+install(FILES ${packaging_bin}/games/wintervale DESTINATION ${wintervale_gamesdir})
 
 install(FILES ${packaging_src}/wintervale.xml DESTINATION share/xscreensaver/config)
 

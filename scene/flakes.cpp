@@ -31,8 +31,10 @@ bool loadFlakeImages() {
         std::snprintf(name, sizeof name, "Flake%i.png", k);
         SDL_Surface *image = loadImage((scene.dataFolder + name).c_str(), true);
         scene.flakeImages[k - 1] = image;
-        if (image == nullptr)
+        if (image == nullptr) {
+            scene.failedFile = name;
             return false;
+        }
         shiftAlpha(image, kFlakeAlphaShift);
         showLoadingLine("Loading flake images", kFlakeImagesY, k * 100 / 6);
     }

@@ -79,6 +79,8 @@ struct Scene {
     std::string basePath;     // directory of the executable, with trailing '/'
     std::string dataFolder;   // folder of the pictures, trailing '/'; basePath + "Wintervale/"
                               // unless a tool chose another before loading
+    std::string failedFile;   // name in dataFolder of the picture whose loading failed; empty:
+                              // none, or not a file's fault (a tiny screen, memory)
     std::string progressLine; // last loading-screen line composed
     void (*loadingLine)(std::string text, int y, int percent); // draws a loading-screen line; null: none
     void (*loadingPause)();                                     // may end the run while loading; null: none

@@ -72,8 +72,10 @@ void showCredits() {
 bool loadBackground(DecodeAhead *ahead) {
     showProgress("Loading background image", kBackgroundY, 0);
     scene.background = takePicture(ahead, 0);
-    if (scene.background == nullptr)
+    if (scene.background == nullptr) {
+        scene.failedFile = "BG.jpg";
         return false;
+    }
     showProgress("Loading background image", kBackgroundY, 100);
     return true;
 }
@@ -83,8 +85,10 @@ bool loadCollisionLayers(DecodeAhead *ahead) {
     clearSetLayers();
     for (int i = 1; i <= kCollisionLayerCount; ++i) {
         SDL_Surface *layer = takePicture(ahead, static_cast<size_t>(i));
-        if (layer == nullptr || !adoptCollisionLayer(i - 1, layer))
+        if (layer == nullptr || !adoptCollisionLayer(i - 1, layer)) {
+            scene.failedFile = layerName(i);
             return false;
+        }
         // While the workers make the next layers.
         addLayerToSetLayers(i - 1);
         // Sixteen layers over fifteen steps: 0 after the first, 100 after the last.
@@ -97,6 +101,8 @@ bool loadCollisionLayers(DecodeAhead *ahead) {
 bool loadSleighPictures() {
     showProgress("Loading Santa Claus", kSleighY, 0);
     for (int kind = 0; kind < 4; ++kind) {
+        // Too small to halve counts as the picture's failure.
+        scene.failedFile = kSleighFiles[kind];
         SDL_Surface *full = loadImage(dataPath(kSleighFiles[kind]).c_str(), true);
         scene.sleighImages[2 * kind] = full;
         if (full == nullptr)
@@ -115,8 +121,10 @@ bool loadStar() {
     // Both loads are made before either is tested.
     scene.starImage = loadImage(dataPath("STAR.png").c_str(), true);
     scene.starOriginal = loadImage(dataPath("STAR.png").c_str(), true);
-    if (scene.starImage == nullptr || scene.starOriginal == nullptr)
+    if (scene.starImage == nullptr || scene.starOriginal == nullptr) {
+        scene.failedFile = "STAR.png";
         return false;
+    }
     showProgress("Loading star", kStarY, 100);
     return true;
 }
@@ -124,6 +132,7 @@ bool loadStar() {
 } // namespace
 
 bool loadAssets() {
+    scene.failedFile.clear();
     if (scene.screenWidth < 1 || scene.screenHeight < kMinScreenHeight)
         return false;
     scene.basePath = executableDirectory();
@@ -154,6 +163,7 @@ bool loadAssets() {
     endDecodeAhead(ahead);
     if (!screenSized || !loadSleighPictures() || !loadStar())
         return false;
+    scene.failedFile.clear();
     placeStar();
     // The first flight waits for the time drawn here.
     startSleighFlight();

@@ -7,6 +7,8 @@
 #include "scene/layers.h"
 #include "scene/scene.h"
 #include "shell/assets.h"
+#include "shell/chosen_scene.h"
+#include "shell/options.h"
 
 #include <SDL/SDL.h>
 
@@ -48,14 +50,16 @@ bool openHostWindow() {
 int runScreensaver(int argc, char **argv) {
     if (!wantsFullScreenRun(argc, argv))
         return kRunEnded;
+    RunOptions options = parseRunOptions(argc, argv);
+    for (const std::string &warning : options.warnings)
+        std::fprintf(stderr, "wintervale: %s\n", warning.c_str());
     // A host starts a saver for each of its windows (one per monitor), so
     // another instance is no reason to stop there.
     if (!hostedRun() && activateRunningInstance())
         return kRunOtherInstance;
-    if (!startUp())
-        return kRunStartUpFailed;
-    if (!setUpFlakes())
-        return kRunFlakesFailed;
+    int started = startUp(options.sceneFolder);
+    if (started != kRunEnded)
+        return started;
     while (scene.quitRequested == 0) {
         pollInput();
         renderFrame();
@@ -78,8 +82,16 @@ bool activateRunningInstance() {
     return raiseWindowTitled(kWindowTitle);
 }
 
-bool startUp() {
-    return openDisplay() && loadAssets();
+int startUp(const std::string &sceneFolder) {
+    if (!openDisplay())
+        return kRunStartUpFailed;
+    if (!sceneFolder.empty() && loadChosenScene(sceneFolder))
+        return kRunEnded;
+    if (!loadAssets())
+        return kRunStartUpFailed;
+    if (!setUpFlakes())
+        return kRunFlakesFailed;
+    return kRunEnded;
 }
 
 bool openDisplay() {
@@ -143,14 +155,29 @@ void pollInput() {
 }
 
 void releaseScene() {
-    releaseCollisionLayers();
-    SDL_FreeSurface(scene.background);
-    SDL_FreeSurface(scene.starImage);
-    SDL_FreeSurface(scene.starOriginal);
-    for (int size = 0; size < 2; ++size)
-        for (int kind = 0; kind < 4; ++kind)
-            SDL_FreeSurface(scene.sleighImages[2 * kind + size]);
+    releasePictures();
     closeVideo();
+}
+
+// SDL_FreeSurface ignores null, so a load that stopped half-way is freed too.
+void releasePictures() {
+    releaseCollisionLayers();
+    for (SDL_Surface **picture : {&scene.background, &scene.starImage, &scene.starOriginal}) {
+        SDL_FreeSurface(*picture);
+        *picture = nullptr;
+    }
+    for (SDL_Surface *&image : scene.sleighImages) {
+        SDL_FreeSurface(image);
+        image = nullptr;
+    }
+    for (SDL_Surface *&image : scene.flakeImages) {
+        SDL_FreeSurface(image);
+        image = nullptr;
+    }
+    for (Flake &flake : scene.flakes) {
+        SDL_FreeSurface(flake.image);
+        flake.image = nullptr;
+    }
 }
 
 void closeVideo() {

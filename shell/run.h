@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr const char *kWindowTitle = "Wintervale "; // the trailing space is part of the title
 constexpr int kMouseMotionTolerance = 10;           // motion events ignored; the 11th quits
@@ -16,9 +17,13 @@ constexpr int kRunFlakesFailed = -3;
 int runScreensaver(int argc, char **argv);
 bool wantsFullScreenRun(int argc, char **argv); // first argument holds /S and not /C, any case
 bool activateRunningInstance();                 // a window titled kWindowTitle was brought forward
-bool startUp();                                 // openDisplay, then loadAssets
-bool openDisplay();                             // seeds the random source, opens the full-screen mode
+// openDisplay, then the pack in sceneFolder (empty: the default one) or, when
+// it cannot be shown, the default one (shell/chosen_scene.h), with the flakes.
+// kRunEnded when the scene is ready; else kRunStartUpFailed or kRunFlakesFailed.
+int startUp(const std::string &sceneFolder);
+bool openDisplay(); // seeds the random source, opens the full-screen mode
 bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags); // 0: the desktop's value
-void pollInput();    // drains the event queue; sets quitRequested
-void releaseScene(); // frees the scene's surfaces, then closeVideo
-void closeVideo();   // SDL_Quit, then frees the window icon
+void pollInput();       // drains the event queue; sets quitRequested
+void releaseScene();    // releasePictures, then closeVideo
+void releasePictures(); // frees every picture the loading made, what it got through, and nulls them
+void closeVideo();      // SDL_Quit, then frees the window icon

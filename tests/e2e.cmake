@@ -2,3 +2,7 @@
 add_executable(loading_stop_e2e_test e2e/loading_stop_e2e_test.cpp)
 target_link_libraries(loading_stop_e2e_test PRIVATE test_support)
 gtest_discover_tests(loading_stop_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)
+
+add_executable(scene_option_e2e_test e2e/scene_option_e2e_test.cpp)
+target_link_libraries(scene_option_e2e_test PRIVATE test_support)
+gtest_discover_tests(scene_option_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)

@@ -43,6 +43,7 @@ std::set<std::string> expectedFiles() {
     std::set<std::string> files{
         "lib/wintervale/wintervale",
         "libexec/xscreensaver/wintervale",
+        "games/wintervale",
         "share/xscreensaver/config/wintervale.xml",
         "share/applications/screensavers/wintervale.desktop",
         "share/man/man6/wintervale.6.gz",
@@ -85,11 +86,24 @@ TEST(InstallLayout, TheProgramItsPicturesAndTheHostFilesLandWhereTheyAreLookedFo
                   readFile(kBuildDir + "/Wintervale/" + name))
             << name;
 
-    // Relative, so the tree can be moved (DESTDIR, packages) without breaking it.
-    fs::path hack = prefix + "/libexec/xscreensaver/wintervale";
-    ASSERT_TRUE(fs::is_symlink(hack));
-    EXPECT_EQ(fs::read_symlink(hack).string(), "../../lib/wintervale/wintervale");
-    EXPECT_EQ(fs::canonical(hack), fs::canonical(prefix + "/lib/wintervale/wintervale"));
+    // Relative, so the tree can be moved (DESTDIR, packages) without breaking it:
+    // the hack for xscreensaver, and the command found on users' PATH.
+    const struct {
+        const char *link, *target;
+    } links[] = {
+        {"/libexec/xscreensaver/wintervale", "../../lib/wintervale/wintervale"},
+        {"/games/wintervale", "../lib/wintervale/wintervale"},
+    };
+    for (const auto &link : links) {
+        fs::path path = prefix + link.link;
+        ASSERT_TRUE(fs::is_symlink(path)) << path;
+        EXPECT_EQ(fs::read_symlink(path).string(), link.target);
+        EXPECT_EQ(fs::canonical(path), fs::canonical(prefix + "/lib/wintervale/wintervale"));
+    }
+    int status = -1;
+    std::string games = shellQuoted(prefix + "/games");
+    std::string found = shellOutput("PATH=" + games + ":/usr/bin:/bin; command -v wintervale", &status);
+    EXPECT_EQ(found, prefix + "/games/wintervale\n");
 }
 
 TEST(InstallLayout, TheHostEntriesNameTheHackAndAreWellFormed) {

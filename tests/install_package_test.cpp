@@ -133,6 +133,10 @@ TEST(DebianPackage, InstallsWithAptRunsAsAHackAndPurgesWithoutATrace) {
     EXPECT_EQ(firstLine(run("man -w 6 wintervale", &status)), "/usr/share/man/man6/wintervale.6.gz");
 
     ASSERT_NO_FATAL_FAILURE(expectSceneUntilSigterm("/usr/libexec/xscreensaver/wintervale", {"/S"}));
+    // The command users type: /usr/games is on Debian's PATH for every login.
+    EXPECT_EQ(run("env PATH=/usr/bin:/bin:/usr/games which wintervale", &status), "/usr/games/wintervale\n");
+    std::error_code missing; // an empty path then: no throw in the middle of the test
+    EXPECT_EQ(fs::canonical("/usr/games/wintervale", missing), "/usr/lib/wintervale/wintervale");
 
     output = run(kAptGet + "purge wintervale", &status, kAptMs);
     purge.armed = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -23,19 +24,18 @@ bool drawsMoreThanBlack(const Screenshot &shot) {
     return lit > shot.width * shot.height / 2;
 }
 
-} // namespace
-
-TEST(UnderMemcheck, TheProgramRunsAndStopsWithoutAFault) {
-    if (access("/usr/bin/valgrind", X_OK) != 0)
-        GTEST_SKIP() << "valgrind is not installed";
-    std::string dir = installedCopy("memcheck");
-    ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
+// Valgrind runs the saver in Xvfb until it draws, then stops it with SIGTERM.
+void expectCleanRun(const std::string &program, const std::vector<std::string> &args) {
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
-    pid_t saver = x.start("/usr/bin/valgrind",
-                          {"--tool=memcheck", "--error-exitcode=9", "--leak-check=full",
-                           "--errors-for-leak-kinds=definite", "--suppressions=" WINTERVALE_X11_SUPPRESSIONS,
-                           dir + "wintervale", "/S"});
+    std::vector<std::string> command{"--tool=memcheck",
+                                     "--error-exitcode=9",
+                                     "--leak-check=full",
+                                     "--errors-for-leak-kinds=definite",
+                                     "--suppressions=" WINTERVALE_X11_SUPPRESSIONS,
+                                     program};
+    command.insert(command.end(), args.begin(), args.end());
+    pid_t saver = x.start("/usr/bin/valgrind", command);
     ASSERT_TRUE(x.waitForScreen(kValgrindMs, drawsMoreThanBlack));
     sleepMs(2000); // some frames of snow
     kill(saver, SIGTERM);
@@ -44,4 +44,26 @@ TEST(UnderMemcheck, TheProgramRunsAndStopsWithoutAFault) {
     std::string report = x.stderrOf(saver);
     EXPECT_EQ(status, 0) << report;
     EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
+}
+
+} // namespace
+
+TEST(UnderMemcheck, TheProgramRunsAndStopsWithoutAFault) {
+    if (access("/usr/bin/valgrind", X_OK) != 0)
+        GTEST_SKIP() << "valgrind is not installed";
+    std::string dir = installedCopy("memcheck");
+    ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
+    expectCleanRun(dir + "wintervale", {"/S"});
+}
+
+// A chosen pack that fails at its last step, the flake pictures, after every
+// other picture was loaded: all of it is freed before the default scene loads.
+TEST(UnderMemcheck, AChosenPackThatFailsLeavesNothingBehind) {
+    if (access("/usr/bin/valgrind", X_OK) != 0)
+        GTEST_SKIP() << "valgrind is not installed";
+    std::string dir = installedCopy("memcheck-scene");
+    ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
+    ASSERT_TRUE(writeFixturePack(dir + "broken/"));
+    std::filesystem::remove(dir + "broken/Flake4.png");
+    expectCleanRun(dir + "wintervale", {"/S", "--scene", dir + "broken"});
 }

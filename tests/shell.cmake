@@ -3,6 +3,7 @@
 add_executable(shell_test
   shell_command_line_test.cpp
   shell_input_test.cpp
+  shell_options_test.cpp
   shell_loading_test.cpp
   shell_pictures_test.cpp
   shell_progress_test.cpp

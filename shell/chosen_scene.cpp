@@ -1,0 +1,63 @@
+#include "shell/chosen_scene.h"
+
+#include "scene/flakes.h"
+#include "scene/scene.h"
+#include "shell/assets.h"
+#include "shell/run.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The loading screen is drawn over what is there and never cleared, so a
+// second start needs a black screen; showing it waits for the first line.
+void blankLoadingScreen() {
+    SDL_FillRect(scene.screen, nullptr, SDL_MapRGB(scene.screen->format, 0, 0, 0));
+    scene.screenShown = false;
+}
+
+} // namespace
+
+std::string sceneFolderProblem(const std::string &folder) {
+    std::error_code error;
+    fs::file_status status = fs::status(folder, error);
+    if (status.type() == fs::file_type::not_found)
+        return "no such folder";
+    if (error)
+        return "cannot be read: " + error.message();
+    if (status.type() != fs::file_type::directory)
+        return "not a folder";
+    return std::string();
+}
+
+std::string pictureProblem(const std::string &folder, const std::string &name) {
+    std::error_code error;
+    // A folder opens as a stream on Linux, but holds no picture.
+    bool opens = fs::is_regular_file(folder + name, error) && std::ifstream(folder + name).is_open();
+    return name + (opens ? " is not a usable picture" : " is missing or unreadable");
+}
+
+bool loadChosenScene(const std::string &folder) {
+    std::string problem = sceneFolderProblem(folder);
+    if (problem.empty()) {
+        scene.dataFolder = folder.back() == '/' ? folder : folder + '/';
+        if (loadAssets() && setUpFlakes())
+            return true;
+        // Not a file's fault: the default pack is tried all the same, and
+        // ends the run with its own status if it fails the same way.
+        problem = scene.failedFile.empty() ? "its pictures cannot be set up"
+                                              : pictureProblem(scene.dataFolder, scene.failedFile);
+        releasePictures();
+        blankLoadingScreen();
+        scene.dataFolder.clear();
+    }
+    std::fprintf(stderr, "wintervale: --scene %s: %s; showing the default scene\n", folder.c_str(),
+                 problem.c_str());
+    return false;
+}

@@ -1,0 +1,79 @@
+// The options after /S: which pack to show, and what is left out with or
+// without a warning.
+#include "shell/chosen_scene.h"
+#include "shell/options.h"
+#include "tests/support/broken_files.h"
+#include "tests/support/dummy_video.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+RunOptions parse(std::vector<std::string> args) {
+    std::vector<char *> argv{const_cast<char *>("wintervale")};
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return parseRunOptions(static_cast<int>(argv.size() - 1), argv.data());
+}
+
+std::string shown(const std::vector<std::string> &args) {
+    std::string text;
+    for (const std::string &a : args)
+        text += "[" + a + "]";
+    return text;
+}
+
+} // namespace
+
+TEST(RunOptions, SceneFolderAndWarnings) {
+    const std::string needsFolder = "--scene needs a folder; ignored";
+    const struct {
+        std::vector<std::string> args; // after the program name
+        std::string sceneFolder;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"/S"}, "", {}},
+        {{"/S", "--scene", "/x/y"}, "/x/y", {}},
+        {{"/s", "--scene", "packs/mine/"}, "packs/mine/", {}},
+        {{"/S", "--scene=rel"}, "rel", {}},
+        {{"/S", "--scene", "a", "--scene", "b"}, "b", {}},
+        {{"/S", "--scene", "./--odd"}, "./--odd", {}},
+        // The option is read only after the first argument.
+        {{"--scene", "a"}, "", {"unknown option a; ignored"}},
+        {{"/S", "--scene"}, "", {needsFolder}},
+        {{"/S", "--scene", ""}, "", {needsFolder}},
+        {{"/S", "--scene="}, "", {needsFolder}},
+        {{"/S", "--scene", "--fast"}, "", {needsFolder, "unknown option --fast; ignored"}},
+        {{"/S", "--fast"}, "", {"unknown option --fast; ignored"}},
+        {{"/S", "-x", "--scene", "d"}, "d", {"unknown option -x; ignored"}},
+        {{"/S", "--SCENE", "d"}, "", {"unknown option --SCENE; ignored", "unknown option d; ignored"}},
+        // xscreensaver-settings' preview pane: left out silently, its value too.
+        {{"/S", "--window-id", "0x1a00007"}, "", {}},
+        {{"/S", "-window-id", "0x1a00007", "--scene", "d"}, "d", {}},
+        {{"/S", "--scene", "d", "--window-id", "0x1a00007"}, "d", {}},
+        {{"/S", "--scene", "--window-id", "0x1a00007"}, "", {needsFolder}},
+        {{"/S", "--window-id"}, "", {}},
+    };
+    for (const auto &c : cases) {
+        RunOptions options = parse(c.args);
+        EXPECT_EQ(options.sceneFolder, c.sceneFolder) << shown(c.args);
+        EXPECT_EQ(options.warnings, c.warnings) << shown(c.args);
+    }
+}
+
+TEST(RunOptions, ReasonsNameTheFolderOrThePicture) {
+    std::string folder = makeTempDir("scene-reasons");
+    ASSERT_TRUE(writeBytes(folder + "BG.jpg", "not a picture\n"));
+    ASSERT_TRUE(makeDirectoryAt(folder + "STAR.png"));
+    EXPECT_EQ(sceneFolderProblem(folder), "");
+    EXPECT_EQ(sceneFolderProblem(folder.substr(0, folder.size() - 1)), "");
+    EXPECT_EQ(sceneFolderProblem(folder + "none"), "no such folder");
+    EXPECT_EQ(sceneFolderProblem(folder + "BG.jpg"), "not a folder");
+    EXPECT_EQ(pictureProblem(folder, "BG.jpg"), "BG.jpg is not a usable picture");
+    EXPECT_EQ(pictureProblem(folder, "STAR.png"), "STAR.png is missing or unreadable");
+    EXPECT_EQ(pictureProblem(folder, "COL07.gif"), "COL07.gif is missing or unreadable");
+}
