@@ -14,8 +14,25 @@ all: build
 deps:
 	@bash tools/install-deps.sh
 
+# Debian's hardening flags, as dpkg-buildflags gives them to a package build,
+# with bind-now added (hardening=+all): stack protector, _FORTIFY_SOURCE,
+# format checks, RELRO. $(BUILD_DIR) is what `make install`, `make package` and
+# the tests use, so the tests check the code that ships. CMake's Release flags
+# come after these, so its -O3 wins over their -O2. Without dpkg-buildflags
+# the usual CFLAGS, CXXFLAGS, CPPFLAGS and LDFLAGS are passed as they are.
+# Expanded when configure runs, after deps has installed dpkg-dev.
+DEB_BUILD_MAINT_OPTIONS ?= hardening=+all
+buildflag = $(if $(shell command -v dpkg-buildflags),$(shell \
+  DEB_BUILD_MAINT_OPTIONS='$(DEB_BUILD_MAINT_OPTIONS)' dpkg-buildflags --get $(1)),$($(1)))
+BUILD_CFLAGS = $(strip $(call buildflag,CPPFLAGS) $(call buildflag,CFLAGS))
+BUILD_CXXFLAGS = $(strip $(call buildflag,CPPFLAGS) $(call buildflag,CXXFLAGS))
+BUILD_LDFLAGS = $(call buildflag,LDFLAGS)
+
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DWINTERVALE_WERROR=$(WERROR) \
+	  -DCMAKE_C_FLAGS='$(BUILD_CFLAGS)' -DCMAKE_CXX_FLAGS='$(BUILD_CXXFLAGS)' \
+	  -DCMAKE_EXE_LINKER_FLAGS='$(BUILD_LDFLAGS)' -DCMAKE_SHARED_LINKER_FLAGS='$(BUILD_LDFLAGS)' \
+	  -DCMAKE_MODULE_LINKER_FLAGS='$(BUILD_LDFLAGS)' \
 	  -DWINTERVALE_SANITIZED_RENDER=$(abspath $(ASAN_DIR))/wintervale-render
 
 build: configure
@@ -49,8 +66,9 @@ bench: build
 	BUILD_DIR=$(BUILD_DIR) bash bench/xvfb-cpu.sh $(BENCH_CPU_SECONDS)
 
 # DESTDIR, when given, stages the install under it (cmake reads it from the environment).
+# Stripped, as the package is: no symbols, debug information or tool notes.
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
 # The Debian package, into $(BUILD_DIR)/: wintervale_<version>_<arch>.deb.
 package: build

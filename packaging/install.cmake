@@ -27,6 +27,19 @@ set(packaging_src ${CMAKE_CURRENT_LIST_DIR})
 set(packaging_bin ${CMAKE_BINARY_DIR}/packaging)
 
 install(TARGETS wintervale RUNTIME DESTINATION ${wintervale_home})
+# A stripped install (`cmake --install --strip`, `make install`, the package)
+# also drops the compilers' .comment and the .note section, as dh_strip does:
+# plain strip keeps them, and they only say which tools built the program.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${wintervale_home}/wintervale\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\${program}\" RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR \"strip could not clean \${program}\")
+    endif()
+  endif()
+")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Wintervale/ DESTINATION ${wintervale_home}/Wintervale
         FILES_MATCHING PATTERN "*.png" PATTERN "*.gif" PATTERN "*.jpg")
 

@@ -2,6 +2,7 @@
 // run from xscreensaver's hack dir, and purged without leaving anything behind.
 // It changes the machine, so it runs only as root, and never over an install
 // that was there before.
+#include "tests/elf_checks.h"
 #include "tests/install_support.h"
 #include "tests/support/dummy_video.h"
 
@@ -115,6 +116,12 @@ TEST(DebianPackage, InstallsWithAptRunsAsAHackAndPurgesWithoutATrace) {
 
     std::vector<std::string> paths = packagePaths(deb, &status);
     ASSERT_EQ(status, 0);
+    // The program as lintian sees it: hardened, and stripped as dh_strip would.
+    std::string unpacked = makeTempDir("package-files");
+    output = run("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(unpacked), &status);
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_NO_FATAL_FAILURE(expectHardenedProgram(unpacked + "usr/lib/wintervale/wintervale"));
+    ASSERT_NO_FATAL_FAILURE(expectStrippedProgram(unpacked + "usr/lib/wintervale/wintervale"));
     std::set<std::string> existedBefore;
     for (const std::string &path : paths)
         if (lexists(path))

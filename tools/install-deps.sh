@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those missing,
-# without questions. Runs as root, or through sudo otherwise.
+# without questions. Runs as root, or through sudo otherwise. Every build
+# runs it, so when nothing is missing it only asks dpkg and never apt.
 set -euo pipefail
 
 packages=(
@@ -13,10 +14,24 @@ packages=(
   valgrind strace
 )
 
+# dpkg's status line of a package ("want error-flag state") means its files are
+# in place when nothing went wrong and the state is "installed", or one of the
+# two trigger states that a later dpkg run settles: the files are there
+# already. "hold" and "deinstall" are only wishes for apt; the state counts.
+counts_as_installed() {
+  local want flag state
+  read -r want flag state <<<"$1"
+  [[ -n "$want" && "$flag" == ok ]] || return 1
+  case "$state" in
+    installed | triggers-pending | triggers-awaited) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  counts_as_installed "$status" || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
@@ -24,5 +39,23 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another apt or dpkg may hold the locks (an unattended upgrade, a second
+# build): wait up to ten minutes for them instead of failing at once.
+lock_wait=600
+apt=(apt-get -o DPkg::Lock::Timeout=$lock_wait)
+
+# apt-get install waits for dpkg's lock by itself; update takes the lock of
+# the package lists, which it never waits for, so it is tried again.
+update_lists() {
+  local deadline=$((SECONDS + lock_wait)) log
+  log=$(mktemp)
+  trap 'rm -f "$log"' RETURN
+  until "${sudo[@]}" "${apt[@]}" update -q 2>&1 | tee "$log"; do
+    grep -q 'Could not get lock' "$log" && ((SECONDS < deadline)) || return 1
+    echo "Waiting for the lock of the package lists..."
+    sleep 5
+  done
+}
+
+update_lists
+"${sudo[@]}" "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
