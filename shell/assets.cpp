@@ -143,11 +143,11 @@ bool loadAssets() {
     // installed in its turn. SDL_image loads its JPEG and PNG libraries here,
     // on this thread, so that the workers find them loaded.
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
-    // As many pictures held ahead as there are workers: each can start the
-    // next as soon as the main thread takes one.
-    int workers = decodeWorkerCount();
-    DecodeAhead *ahead =
-        startDecodeAhead(screenSizedJobs(), scene.screenWidth, scene.screenHeight, workers, workers);
+    // Every picture made here is kept to the end of the run, so the workers
+    // may run ahead by all of them: none waits for the loading screen.
+    std::vector<PictureJob> jobs = screenSizedJobs();
+    DecodeAhead *ahead = startDecodeAhead(jobs, scene.screenWidth, scene.screenHeight, decodeWorkerCount(),
+                                          static_cast<int>(jobs.size()));
     // A host's window keeps its own name: with our title on it, a run of our
     // own started later would take the host's window for a running instance.
     if (scene.hostWindow == 0)
