@@ -16,7 +16,6 @@
 # /usr/games, so `wintervale /S` works from a shell after either install.
 include(GNUInstallDirs)
 
-set(WINTERVALE_VERSION 0.1.0 CACHE STRING "Version of the installed program and the package")
 set(WINTERVALE_MAINTAINER "Wintervale maintainers <maintainers@wintervale.example.org>"
     CACHE STRING "Maintainer line of the Debian package")
 

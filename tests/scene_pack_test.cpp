@@ -383,6 +383,10 @@ TEST(SceneGenerator, SameRunGivesSameBytes) {
         EXPECT_EQ(first, bytesOf(again + "pack/" + name)) << name;
     }
     EXPECT_EQ(bytesOf(smallPack() + "../preview.png"), bytesOf(again + "preview.png"));
+    // The marker too: it holds no time, path or other trace of the run.
+    std::string marker = bytesOf(smallPack() + "painted-by.txt");
+    EXPECT_FALSE(marker.empty());
+    EXPECT_EQ(marker, bytesOf(again + "pack/painted-by.txt"));
 }
 
 TEST(SceneGenerator, RejectsBadArguments) {

@@ -4,11 +4,13 @@
 //
 // Writes into OUTDIR (created if missing) the background BG.jpg, the 16
 // collision layers COL01.gif .. COL16.gif, the sleigh, reindeer, star, flake
-// and icon pictures. --size sets the size of the background and the layers
-// (default 1920x1080); --preview also writes a picture of the background
-// beside a view of the 16 depths. The output depends only on the size: the
-// same command always writes the same bytes.
+// and icon pictures, then last the marker painted-by.txt that lists them with
+// their digests (shell/pack_marker.h). --size sets the size of the background
+// and the layers (default 1920x1080); --preview also writes a picture of the
+// background beside a view of the 16 depths. The output depends only on the
+// size: the same command always writes the same bytes, marker included.
 #include "canvas.h"
+#include "marker.h"
 #include "painting.h"
 #include "preview.h"
 #include "sprites.h"
@@ -77,7 +79,9 @@ int main(int argc, char **argv) {
     std::error_code error;
     std::filesystem::create_directories(options.outDir, error);
     std::string folder = options.outDir + "/";
-    if (!writeScene(options, folder) || !writeSprites(folder)) {
+    forgetPackMarker(folder);
+    if (!writeScene(options, folder) || !writeSprites(folder) ||
+        !writePackMarker(folder, options.width, options.height)) {
         std::fprintf(stderr, "wintervale-scenegen: cannot write the pictures into %s\n",
                      options.outDir.c_str());
         return 1;

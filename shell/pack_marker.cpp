@@ -1,0 +1,93 @@
+#include "shell/pack_marker.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace {
+
+bool readBytes(const std::string &path, std::string &bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+std::string withSlash(const std::string &folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string digestLine(uint64_t digest, const std::string &name) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, digest);
+    return std::string("fnv1a64 ") + hex + "  " + name;
+}
+
+} // namespace
+
+std::vector<std::string> defaultPackFiles() {
+    std::vector<std::string> names{"BG.jpg"};
+    for (int i = 1; i <= 16; ++i)
+        names.push_back((i < 10 ? "COL0" : "COL") + std::to_string(i) + ".gif");
+    for (int i = 1; i <= 6; ++i)
+        names.push_back("Flake" + std::to_string(i) + ".png");
+    for (const char *name : {"SANTA_LEFT.png", "SANTA_RIGHT.png", "REINDEER_LEFT.png", "REINDEER_RIGHT.png",
+                             "STAR.png", "Snowcrest.png"})
+        names.push_back(name);
+    return names;
+}
+
+uint64_t fnv1a64(const std::string &bytes) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+std::string packMarkerText(const std::string &folder, const std::string &version, int width, int height) {
+    std::string text = std::string("painter ") + kPackPainter + " " + version + "\n" + "size " +
+                       std::to_string(width) + "x" + std::to_string(height) + "\n";
+    std::string dir = withSlash(folder), bytes;
+    for (const std::string &name : defaultPackFiles()) {
+        if (!readBytes(dir + name, bytes))
+            return "";
+        text += digestLine(fnv1a64(bytes), name) + "\n";
+    }
+    return text;
+}
+
+// Every line is checked against the form the generator writes, so a marker
+// cut short, garbled or edited by hand counts as none.
+bool isUnchangedDefaultPack(const std::string &folder) {
+    std::string dir = withSlash(folder), text, bytes;
+    if (!readBytes(dir + kPackMarkerName, text))
+        return false;
+    std::istringstream lines(text);
+    std::string line;
+    std::string painter = std::string("painter ") + kPackPainter + " ";
+    if (!std::getline(lines, line) || line.rfind(painter, 0) != 0 || line.size() == painter.size())
+        return false;
+    int width = 0, height = 0;
+    char tail = 0;
+    if (!std::getline(lines, line) ||
+        std::sscanf(line.c_str(), "size %dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0)
+        return false;
+    const std::vector<std::string> expected = defaultPackFiles();
+    std::set<std::string> pending(expected.begin(), expected.end());
+    while (std::getline(lines, line)) {
+        // "fnv1a64 " + 16 hex digits + two spaces + the name.
+        if (line.size() <= 26 || line.compare(0, 8, "fnv1a64 ") != 0 || line.compare(24, 2, "  ") != 0)
+            return false;
+        std::string name = line.substr(26);
+        if (pending.erase(name) != 1 || !readBytes(dir + name, bytes) ||
+            digestLine(fnv1a64(bytes), name) != line)
+            return false;
+    }
+    return pending.empty() && !text.empty() && text.back() == '\n';
+}
