@@ -2,7 +2,9 @@
 #
 # Layout under the prefix (default /usr/local; /usr in the package):
 #   lib/wintervale/wintervale             the program
-#   lib/wintervale/Wintervale/            its pictures: the program reads them beside itself
+#   lib/wintervale/Wintervale/            its pictures: the program reads them beside itself;
+#                                         painted-by.txt, the generator's marker, with them
+#   lib/wintervale/wintervale-scenegen    the generator that painted them, to paint them again
 #   libexec/xscreensaver/wintervale       relative symlink to the program: xscreensaver's hack dir
 #   games/wintervale                      relative symlink to the program: the command on users' PATH
 #   share/xscreensaver/config/wintervale.xml            xscreensaver's settings entry
@@ -40,7 +42,12 @@ install(CODE "
   endif()
 ")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Wintervale/ DESTINATION ${wintervale_home}/Wintervale
-        FILES_MATCHING PATTERN "*.png" PATTERN "*.gif" PATTERN "*.jpg")
+        FILES_MATCHING PATTERN "*.png" PATTERN "*.gif" PATTERN "*.jpg" PATTERN "painted-by.txt")
+# The generator goes with the program, so a pack can be painted again at the
+# screen's own size; it is found beside the program, like the pictures.
+if(TARGET wintervale-scenegen)
+  install(TARGETS wintervale-scenegen RUNTIME DESTINATION ${wintervale_home})
+endif()
 
 # The link is made in the build tree and installed as a link.
 file(MAKE_DIRECTORY ${packaging_bin})

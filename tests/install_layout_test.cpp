@@ -1,6 +1,7 @@
 // `cmake --install` into a temporary prefix: the files land where the program
 // and the screensaver hosts look for them, and the installed hack runs the way
 // xscreensaver runs it, by name from its hack dir.
+#include "shell/pack_marker.h"
 #include "tests/install_support.h"
 #include "tests/support/dummy_video.h"
 
@@ -42,6 +43,8 @@ std::set<std::string> filesUnder(const std::string &root) {
 std::set<std::string> expectedFiles() {
     std::set<std::string> files{
         "lib/wintervale/wintervale",
+        "lib/wintervale/wintervale-scenegen",
+        "lib/wintervale/Wintervale/painted-by.txt",
         "libexec/xscreensaver/wintervale",
         "games/wintervale",
         "share/xscreensaver/config/wintervale.xml",
@@ -104,6 +107,27 @@ TEST(InstallLayout, TheProgramItsPicturesAndTheHostFilesLandWhereTheyAreLookedFo
     std::string games = shellQuoted(prefix + "/games");
     std::string found = shellOutput("PATH=" + games + ":/usr/bin:/bin; command -v wintervale", &status);
     EXPECT_EQ(found, prefix + "/games/wintervale\n");
+}
+
+// The pack goes in with the marker its painter left, which still vouches for
+// every installed picture; the painter itself goes beside the program and runs.
+TEST(InstallLayout, ThePackKeepsItsMarkerAndTheGeneratorComesAlong) {
+    std::string prefix = installInto("install-marker");
+    std::string home = prefix + "/lib/wintervale/";
+    EXPECT_EQ(readFile(home + "Wintervale/" + kPackMarkerName),
+              readFile(kBuildDir + "/Wintervale/" + kPackMarkerName));
+    EXPECT_TRUE(isUnchangedDefaultPack(home + "Wintervale"));
+
+    struct stat generator;
+    ASSERT_EQ(stat((home + "wintervale-scenegen").c_str(), &generator), 0);
+    EXPECT_TRUE(S_ISREG(generator.st_mode) && (generator.st_mode & 0111) == 0111)
+        << std::oct << generator.st_mode;
+    std::string painted = makeTempDir("installed-generator") + "pack";
+    int status = -1;
+    std::string output = shellOutput(
+        shellQuoted(home + "wintervale-scenegen") + " --size 96x64 " + shellQuoted(painted), &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(isUnchangedDefaultPack(painted));
 }
 
 TEST(InstallLayout, TheHostEntriesNameTheHackAndAreWellFormed) {
