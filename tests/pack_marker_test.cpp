@@ -78,6 +78,18 @@ TEST_F(PackMarker, TheMarkerNamesTheGeneratorTheSizeAndEveryPicture) {
     EXPECT_EQ(entries, 30u); // the pictures and the marker, nothing else
 }
 
+// Painting again over a marked pack and failing part-way (a folder stands
+// where a layer goes) leaves no marker: the old one must not vouch for the
+// pictures already painted over.
+TEST_F(PackMarker, APaintingCutOffLeavesNoMarker) {
+    ASSERT_TRUE(fs::exists(marker()));
+    fs::remove(pack + "COL05.gif");
+    fs::create_directories(pack + "COL05.gif/in-the-way");
+    EXPECT_EQ(runGenerator(pack), 1);
+    EXPECT_FALSE(fs::exists(marker()));
+    EXPECT_FALSE(isUnchangedDefaultPack(pack));
+}
+
 // The well-known test vectors of 64-bit FNV-1a.
 TEST(Fnv1a64, MatchesTheReferenceValues) {
     EXPECT_EQ(fnv1a64(""), 0xcbf29ce484222325u);
