@@ -3,7 +3,7 @@
 # Layout under the prefix (default /usr/local; /usr in the package):
 #   lib/wintervale/wintervale             the program
 #   lib/wintervale/Wintervale/            its pictures: the program reads them beside itself;
-#                                         painted-by.txt, the generator's marker, with them
+#                                         painted-by, the generator's marker, with them
 #   lib/wintervale/wintervale-scenegen    the generator that painted them, to paint them again
 #   libexec/xscreensaver/wintervale       relative symlink to the program: xscreensaver's hack dir
 #   games/wintervale                      relative symlink to the program: the command on users' PATH
@@ -28,26 +28,30 @@ set(packaging_src ${CMAKE_CURRENT_LIST_DIR})
 set(packaging_bin ${CMAKE_BINARY_DIR}/packaging)
 
 install(TARGETS wintervale RUNTIME DESTINATION ${wintervale_home})
-# A stripped install (`cmake --install --strip`, `make install`, the package)
-# also drops the compilers' .comment and the .note section, as dh_strip does:
-# plain strip keeps them, and they only say which tools built the program.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${wintervale_home}/wintervale\")
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                            \"\${program}\" RESULT_VARIABLE failed)
-    if(failed)
-      message(FATAL_ERROR \"strip could not clean \${program}\")
-    endif()
-  endif()
-")
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Wintervale/ DESTINATION ${wintervale_home}/Wintervale
-        FILES_MATCHING PATTERN "*.png" PATTERN "*.gif" PATTERN "*.jpg" PATTERN "painted-by.txt")
+        FILES_MATCHING PATTERN "*.png" PATTERN "*.gif" PATTERN "*.jpg" PATTERN "painted-by")
 # The generator goes with the program, so a pack can be painted again at the
 # screen's own size; it is found beside the program, like the pictures.
+set(wintervale_programs wintervale)
 if(TARGET wintervale-scenegen)
   install(TARGETS wintervale-scenegen RUNTIME DESTINATION ${wintervale_home})
+  list(APPEND wintervale_programs wintervale-scenegen)
 endif()
+# A stripped install (`cmake --install --strip`, `make install`, the package)
+# also drops the compilers' .comment and the .note section, as dh_strip does:
+# plain strip keeps them, and they only say which tools built the programs.
+foreach(name ${wintervale_programs})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${wintervale_home}/${name}\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\${program}\" RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR \"strip could not clean \${program}\")
+      endif()
+    endif()
+  ")
+endforeach()
 
 # The link is made in the build tree and installed as a link.
 file(MAKE_DIRECTORY ${packaging_bin})
@@ -97,7 +101,9 @@ set(CPACK_PACKAGE_CONTACT ${WINTERVALE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+# Like xsnow: its command sits in /usr/games, where Debian puts the programs of
+# section games.
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver | mate-screensaver")

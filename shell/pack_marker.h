@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-constexpr const char *kPackMarkerName = "painted-by.txt";
+constexpr const char *kPackMarkerName = "painted-by";
 constexpr const char *kPackPainter = "wintervale-scenegen";
 
 // The 29 pictures of a pack, in the order the marker lists them.

@@ -44,7 +44,7 @@ std::set<std::string> expectedFiles() {
     std::set<std::string> files{
         "lib/wintervale/wintervale",
         "lib/wintervale/wintervale-scenegen",
-        "lib/wintervale/Wintervale/painted-by.txt",
+        "lib/wintervale/Wintervale/painted-by",
         "libexec/xscreensaver/wintervale",
         "games/wintervale",
         "share/xscreensaver/config/wintervale.xml",

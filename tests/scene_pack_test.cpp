@@ -384,9 +384,9 @@ TEST(SceneGenerator, SameRunGivesSameBytes) {
     }
     EXPECT_EQ(bytesOf(smallPack() + "../preview.png"), bytesOf(again + "preview.png"));
     // The marker too: it holds no time, path or other trace of the run.
-    std::string marker = bytesOf(smallPack() + "painted-by.txt");
+    std::string marker = bytesOf(smallPack() + "painted-by");
     EXPECT_FALSE(marker.empty());
-    EXPECT_EQ(marker, bytesOf(again + "pack/painted-by.txt"));
+    EXPECT_EQ(marker, bytesOf(again + "pack/painted-by"));
 }
 
 TEST(SceneGenerator, RejectsBadArguments) {

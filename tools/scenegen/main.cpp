@@ -4,7 +4,7 @@
 //
 // Writes into OUTDIR (created if missing) the background BG.jpg, the 16
 // collision layers COL01.gif .. COL16.gif, the sleigh, reindeer, star, flake
-// and icon pictures, then last the marker painted-by.txt that lists them with
+// and icon pictures, then last the marker painted-by that lists them with
 // their digests (shell/pack_marker.h). --size sets the size of the background
 // and the layers (default 1920x1080); --preview also writes a picture of the
 // background beside a view of the 16 depths. The output depends only on the
