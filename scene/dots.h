@@ -9,11 +9,12 @@
 // the dots drawn before it.
 #pragma once
 
+#include "scene/marks.h"
 #include "scene/scene.h"
 
 // A dot of grey `shade` (also its opacity) at (x, y), on the screen.
 inline void queueDot(int x, int y, uint8_t shade) {
-    scene.queuedDots.push_back(QueuedDot{static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16, shade});
+    scene.queuedDots.push_back(QueuedDot{markPlace(x, y), shade});
 }
 
 // Draws the queued dots, row by row, each marked with the pixel it covered,

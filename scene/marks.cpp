@@ -17,7 +17,7 @@ bool canUndoMarks() {
 }
 
 uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
-    return pixelAddress(surface, static_cast<int>(place & 0xFFFF), static_cast<int>(place >> 16));
+    return pixelAddress(surface, placeX(place), placeY(place));
 }
 
 // The dots lie all over the screen, each a likely cache miss; asking for the
@@ -31,8 +31,7 @@ void undoPoints(size_t from, size_t to) {
     for (size_t i = to; i-- > from;) {
         if (i >= from + kPrefetchAhead)
             __builtin_prefetch(placeAddress(screen, points[i - kPrefetchAhead].place), 1);
-        putPixel(screen, static_cast<int>(points[i].place & 0xFFFF), static_cast<int>(points[i].place >> 16),
-                 points[i].under);
+        putPixel(screen, placeX(points[i].place), placeY(points[i].place), points[i].under);
     }
 }
 

@@ -6,8 +6,15 @@
 
 #include "scene/scene.h"
 
+// A screen point packed as x | y << 16 (screens are narrower than 65536 px).
 inline uint32_t markPlace(int x, int y) {
     return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16;
+}
+inline int placeX(uint32_t place) {
+    return static_cast<int>(place & 0xFFFF);
+}
+inline int placeY(uint32_t place) {
+    return static_cast<int>(place >> 16);
 }
 
 // A dot at (x, y), on the screen, over the raw pixel `under`.

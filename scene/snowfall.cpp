@@ -124,7 +124,6 @@ void draw(const Flake &flake) {
 // the line a flake a few places ahead will read, while this one is worked
 // on, hides most of it; it is only a hint and changes no result.
 constexpr int kPrefetchAhead = 16;
-constexpr int kBlitAhead = 2; // near flakes ahead whose screen rows are asked for
 
 // Where a far flake will probe its layer after its fall;
 // false for a near flake, or when a wrap or restart comes first.
@@ -163,19 +162,6 @@ void stepSnowfall() {
             const SDL_Surface *picture = scene.flakes[i + kPrefetchAhead / 2].image;
             __builtin_prefetch(picture->format);
             __builtin_prefetch(picture->pixels);
-        }
-        // And the screen rows it will cover, from where it is now and its fall:
-        // the wind moves it at most a few pixels sideways.
-        if (i + kBlitAhead < kFlakeCount && scene.flakes[i + kBlitAhead].image != nullptr) {
-            const Flake &next = scene.flakes[i + kBlitAhead];
-            const int left = static_cast<int>(next.x) - next.shrink / 2;
-            const int top = static_cast<int>(next.y + next.speed) - next.shrink / 2;
-            const int x0 = left < 0 ? 0 : left;
-            const int x1 = left + next.image->w >= scene.screenWidth ? scene.screenWidth - 1 : left + next.image->w;
-            for (int y = top < 0 ? 0 : top; y < top + next.image->h && y < scene.screenHeight; ++y) {
-                __builtin_prefetch(pixelAddress(scene.screen, x0, y), 1);
-                __builtin_prefetch(pixelAddress(scene.screen, x1, y), 1);
-            }
         }
         fall(flake, wind);
         if (flake.layer < kCollisionLayerCount)
