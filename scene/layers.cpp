@@ -117,7 +117,8 @@ void rebuildLayerTops() {
 }
 
 void clearSetLayers() {
-    scene.setLayers.assign(static_cast<size_t>(scene.screenWidth) * static_cast<size_t>(scene.screenHeight), 0);
+    const size_t pixels = static_cast<size_t>(scene.screenWidth) * static_cast<size_t>(scene.screenHeight);
+    scene.setLayers.assign(pixels, 0);
 }
 
 // Row by row, so the memory is read in order; an 8-bit layer through a table

@@ -93,8 +93,8 @@ struct Scene {
     SDL_Surface *background;                            // screen-sized; settled snow is painted in
     SDL_Surface *collisionLayers[kCollisionLayerCount]; // screen-sized masks, 0 farthest; piles grow
     LayerTable layerTables[kCollisionLayerCount];       // how each layer's raw pixels read
-    std::vector<uint16_t, HugePageAllocator<uint16_t>> setLayers; // per screen px, row by row: bit k set where
-                                                        // layer k is not free
+    // Per screen px, row by row: bit k set where layer k is not free.
+    std::vector<uint16_t, HugePageAllocator<uint16_t>> setLayers;
     std::vector<uint16_t> layerTops;                    // [k * screenWidth + x]: highest row where layer
                                                         // k or a nearer one is set; beyond that none is
     SDL_Surface *flakeImages[kFlakeImageCount];         // only during flake set-up

@@ -60,7 +60,8 @@ bool lexists(const std::string &path) {
 // Paths in the package's data, as absolute paths ("/usr/lib/wintervale/…").
 std::vector<std::string> packagePaths(const std::string &deb, int *status) {
     std::vector<std::string> paths;
-    for (std::string entry : lines(run("dpkg-deb --fsys-tarfile " + shellQuoted(deb) + " | tar -t", status))) {
+    const std::string listing = "dpkg-deb --fsys-tarfile " + shellQuoted(deb) + " | tar -t";
+    for (std::string entry : lines(run(listing, status))) {
         if (entry.rfind("./", 0) == 0)
             entry.erase(0, 1);
         while (entry.size() > 1 && entry.back() == '/')
