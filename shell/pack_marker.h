@@ -18,8 +18,10 @@
 constexpr const char *kPackMarkerName = "painted-by";
 constexpr const char *kPackPainter = "wintervale-scenegen";
 
-// The 29 pictures of a pack, in the order the marker lists them.
-std::vector<std::string> defaultPackFiles();
+// The 29 pictures of a pack, in the order the marker lists them. The layers
+// are COL01.gif .. COL16.gif, or with layerSuffix ".png" the paletted PNGs
+// the generator writes for the screensaver's cache (quicker to decode).
+std::vector<std::string> defaultPackFiles(const std::string &layerSuffix = ".gif");
 
 // FNV-1a, 64 bits: enough to notice an edited or swapped picture; not a
 // defence against anyone forging one.
@@ -27,8 +29,9 @@ uint64_t fnv1a64(const std::string &bytes);
 
 // The marker for the pack in folder (ending in '/'), painted by `version` of
 // the generator at width x height; empty when a picture cannot be read.
-std::string packMarkerText(const std::string &folder, const std::string &version, int width, int height);
+std::string packMarkerText(const std::string &folder, const std::string &version, int width, int height,
+                           const std::string &layerSuffix = ".gif");
 
 // True only when folder holds a marker naming the generator that lists every
-// pack picture once, and every picture's bytes still have the listed digest.
+// pack picture once (with GIF layers or with PNG ones), and every picture's bytes still have the listed digest.
 bool isUnchangedDefaultPack(const std::string &folder);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
 Image::Image(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4) {
@@ -100,6 +101,21 @@ uint32_t rgbKey(const uint8_t *p) {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
+// Row y as palette indexes. A layer is long runs of one colour, so the last
+// lookup is kept: the map is asked once a run, not once a pixel.
+void indexRow(const Image &image, int y, const std::map<uint32_t, int> &palette, uint8_t *indexes) {
+    uint32_t lastKey = rgbKey(image.at(0, y));
+    uint8_t lastIndex = static_cast<uint8_t>(palette.at(lastKey));
+    for (int x = 0; x < image.width; ++x) {
+        uint32_t key = rgbKey(image.at(x, y));
+        if (key != lastKey) {
+            lastKey = key;
+            lastIndex = static_cast<uint8_t>(palette.at(key));
+        }
+        indexes[x] = lastIndex;
+    }
+}
+
 bool gifTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palette) {
     int bits = 1;
     while ((1 << bits) < static_cast<int>(palette.size()))
@@ -120,14 +136,66 @@ bool gifTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palett
              EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) == GIF_OK;
         std::vector<GifPixelType> line(static_cast<size_t>(image.width));
         for (int y = 0; ok && y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x)
-                line[static_cast<size_t>(x)] = static_cast<GifPixelType>(palette.at(rgbKey(image.at(x, y))));
+            indexRow(image, y, palette, line.data());
             ok = EGifPutLine(gif, line.data(), image.width) == GIF_OK;
         }
         ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     }
     GifFreeMapObject(colours);
     return ok;
+}
+
+// Palette indexes in order of colour value, so the bytes never depend on the
+// order in which colours first appear. False over 256 colours.
+bool paletteOf(const Image &image, std::map<uint32_t, int> &palette) {
+    for (int y = 0; y < image.height; ++y) {
+        uint32_t lastKey = rgbKey(image.at(0, y));
+        palette.emplace(lastKey, 0);
+        for (int x = 1; x < image.width; ++x) {
+            uint32_t key = rgbKey(image.at(x, y));
+            if (key != lastKey)
+                palette.emplace(key, 0);
+            lastKey = key;
+        }
+    }
+    if (palette.size() > 256 || palette.empty())
+        return false;
+    int index = 0;
+    for (auto &entry : palette)
+        entry.second = index++;
+    return true;
+}
+
+// Rows unfiltered: a layer is long runs of one index, which deflate packs
+// well on its own, and libpng then inflates it several times faster than
+// giflib undoes LZW.
+bool palettedPngTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palette) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row(static_cast<size_t>(image.width));
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    std::vector<png_color> colours(palette.size());
+    for (const auto &[key, index] : palette)
+        colours[static_cast<size_t>(index)] = png_color{uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
+    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        indexRow(image, y, palette, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
 } // namespace
@@ -141,16 +209,13 @@ bool writeJpeg(const std::string &path, const Image &image, int quality) {
 }
 
 bool writeGif(const std::string &path, const Image &image) {
-    // Palette indexes in order of colour value, so the bytes never depend on
-    // the order in which colours first appear.
     std::map<uint32_t, int> palette;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            palette.emplace(rgbKey(image.at(x, y)), 0);
-    if (palette.size() > 256 || palette.empty())
-        return false;
-    int index = 0;
-    for (auto &entry : palette)
-        entry.second = index++;
-    return writeAtomically(path, [&](FILE *file) { return gifTo(file, image, palette); });
+    return paletteOf(image, palette) &&
+           writeAtomically(path, [&](FILE *file) { return gifTo(file, image, palette); });
+}
+
+bool writePalettedPng(const std::string &path, const Image &image) {
+    std::map<uint32_t, int> palette;
+    return paletteOf(image, palette) &&
+           writeAtomically(path, [&](FILE *file) { return palettedPngTo(file, image, palette); });
 }

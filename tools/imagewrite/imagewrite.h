@@ -1,4 +1,5 @@
-// Writing pictures: PNG (with alpha), JPEG and GIF (exact palette colours).
+// Writing pictures: PNG (with alpha), JPEG, and GIF or paletted PNG (exact
+// palette colours).
 // Used by the scene generator, the headless renderer and the tests' fixtures.
 #pragma once
 
@@ -26,3 +27,5 @@ bool writeJpeg(const std::string &path, const Image &image, int quality = 92); /
 // Every colour kept exactly (alpha ignored); false when the image holds more
 // than 256 distinct colours.
 bool writeGif(const std::string &path, const Image &image);
+// The same palette and indexes as writeGif, as an 8-bit paletted PNG.
+bool writePalettedPng(const std::string &path, const Image &image);

@@ -14,9 +14,9 @@ bool openCanvas(Canvas &canvas, int width, int height) {
         canvas.layerSurfaces[k] = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
         canvas.layers[k] = cairo_create(canvas.layerSurfaces[k]);
         // Masks are compared colour by colour: no blended edge pixels at all.
+        // A new surface is all zero, which is black in RGB24: no need to
+        // paint it, and the pages nothing is drawn on are never touched.
         cairo_set_antialias(canvas.layers[k], CAIRO_ANTIALIAS_NONE);
-        cairo_set_source_rgb(canvas.layers[k], 0, 0, 0);
-        cairo_paint(canvas.layers[k]);
         ok = ok && cairo_status(canvas.layers[k]) == CAIRO_STATUS_SUCCESS;
     }
     return ok;
@@ -101,16 +101,27 @@ Colour hazed(Colour c, int depth) {
 }
 
 Image imageOf(cairo_surface_t *surface) {
+    Image image;
+    imageInto(surface, image);
+    return image;
+}
+
+void imageInto(cairo_surface_t *surface, Image &image) {
     cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
     bool withAlpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
     const unsigned char *data = cairo_image_surface_get_data(surface);
-    Image image(width, height);
+    image.width = width;
+    image.height = height;
+    // Every byte is written below: a buffer kept from an earlier picture of
+    // the same size is reused as it is, without clearing or new pages.
+    image.rgba.resize(static_cast<size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
         const uint32_t *row = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
+        uint8_t *out = image.at(0, y);
+        for (int x = 0; x < width; ++x, out += 4) {
             uint32_t p = row[x];
             int a = withAlpha ? int(p >> 24) : 255;
             int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
@@ -119,11 +130,12 @@ Image imageOf(cairo_surface_t *surface) {
                 g = (g * 255 + a / 2) / a;
                 b = (b * 255 + a / 2) / a;
             }
-            image.set(x, y, uint8_t(std::min(r, 255)), uint8_t(std::min(g, 255)), uint8_t(std::min(b, 255)),
-                      uint8_t(a));
+            out[0] = uint8_t(std::min(r, 255));
+            out[1] = uint8_t(std::min(g, 255));
+            out[2] = uint8_t(std::min(b, 255));
+            out[3] = uint8_t(a);
         }
     }
-    return image;
 }
 
 double unitRandom(Random &random) {

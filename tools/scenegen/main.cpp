@@ -1,30 +1,38 @@
 // wintervale-scenegen: paints the screensaver's data folder.
 //
-//   wintervale-scenegen [--size WxH] [--preview FILE] OUTDIR
+//   wintervale-scenegen [--size WxH] [--layers gif|png] [--preview FILE] OUTDIR
 //
 // Writes into OUTDIR (created if missing) the background BG.jpg, the 16
 // collision layers COL01.gif .. COL16.gif, the sleigh, reindeer, star, flake
 // and icon pictures, then last the marker painted-by that lists them with
 // their digests (shell/pack_marker.h). --size sets the size of the background
-// and the layers (default 1920x1080); --preview also writes a picture of the
-// background beside a view of the 16 depths. The output depends only on the
-// size: the same command always writes the same bytes, marker included.
+// and the layers (default 1920x1080); --layers png writes the layers as
+// COL01.png .. COL16.png instead, with the same palettes and pixels: the
+// screensaver's own cache, which it decodes several times faster. --preview
+// also writes a picture of the background beside a view of the 16 depths.
+// The output depends only on the options: the same command always writes the
+// same bytes, marker included.
 #include "canvas.h"
 #include "marker.h"
 #include "painting.h"
 #include "preview.h"
 #include "sprites.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 struct Options {
     int width = 1920;
     int height = 1080;
+    std::string layerSuffix = ".gif";
     std::string outDir;
     std::string preview;
 };
@@ -40,6 +48,11 @@ bool parseOptions(int argc, char **argv, Options &options) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (!parseSize(argv[++i], options.width, options.height))
                 return false;
+        } else if (std::strcmp(argv[i], "--layers") == 0 && i + 1 < argc) {
+            std::string form = argv[++i];
+            if (form != "gif" && form != "png")
+                return false;
+            options.layerSuffix = "." + form;
         } else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) {
             options.preview = argv[++i];
         } else if (argv[i][0] != '-' && options.outDir.empty()) {
@@ -51,17 +64,51 @@ bool parseOptions(int argc, char **argv, Options &options) {
     return !options.outDir.empty();
 }
 
+// Job 0 writes the background, job k + 1 the layer of depth k: each its own
+// file from its own surface, so the cores share them. Painting them took a
+// single path through the scene; encoding is most of the rest.
+bool writePictures(const Options &options, const Canvas &canvas, const std::string &folder) {
+    constexpr int kJobs = kDepthCount + 1;
+    std::atomic<int> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        Image layer; // one buffer a thread, reused from layer to layer
+        for (int job = next++; job < kJobs && ok; job = next++) {
+            bool written;
+            if (job == 0) {
+                written = writeJpeg(folder + "BG.jpg", imageOf(canvas.pictureSurface), 93);
+            } else {
+                char name[32];
+                std::snprintf(name, sizeof name, "COL%02d%s", job, options.layerSuffix.c_str());
+                imageInto(canvas.layerSurfaces[job - 1], layer);
+                written = options.layerSuffix == ".png" ? writePalettedPng(folder + name, layer)
+                                                        : writeGif(folder + name, layer);
+            }
+            if (!written)
+                ok = false;
+        }
+    };
+    unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), unsigned(kJobs)));
+    std::vector<std::thread> helpers;
+    for (unsigned i = 1; i < cores; ++i)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    return ok;
+}
+
 bool writeScene(const Options &options, const std::string &folder) {
     Canvas canvas;
     bool ok = openCanvas(canvas, options.width, options.height);
-    if (ok)
+    if (ok) {
         paintScene(canvas);
-    ok = ok && writeJpeg(folder + "BG.jpg", imageOf(canvas.pictureSurface), 93);
-    for (int k = 0; ok && k < kDepthCount; ++k) {
-        char name[32];
-        std::snprintf(name, sizeof name, "COL%02d.gif", k + 1);
-        ok = writeGif(folder + name, imageOf(canvas.layerSurfaces[k]));
+        // Flushed here, on one thread, before the writers read the pixels.
+        cairo_surface_flush(canvas.pictureSurface);
+        for (cairo_surface_t *layer : canvas.layerSurfaces)
+            cairo_surface_flush(layer);
     }
+    ok = ok && writePictures(options, canvas, folder);
     if (ok && !options.preview.empty())
         ok = writePreview(options.preview, canvas);
     closeCanvas(canvas);
@@ -73,7 +120,8 @@ bool writeScene(const Options &options, const std::string &folder) {
 int main(int argc, char **argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: wintervale-scenegen [--size WxH] [--preview FILE] OUTDIR\n");
+        std::fprintf(stderr,
+                     "usage: wintervale-scenegen [--size WxH] [--layers gif|png] [--preview FILE] OUTDIR\n");
         return 2;
     }
     std::error_code error;
@@ -81,7 +129,7 @@ int main(int argc, char **argv) {
     std::string folder = options.outDir + "/";
     forgetPackMarker(folder);
     if (!writeScene(options, folder) || !writeSprites(folder) ||
-        !writePackMarker(folder, options.width, options.height)) {
+        !writePackMarker(folder, options.width, options.height, options.layerSuffix)) {
         std::fprintf(stderr, "wintervale-scenegen: cannot write the pictures into %s\n",
                      options.outDir.c_str());
         return 1;

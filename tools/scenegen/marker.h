@@ -9,4 +9,4 @@ void forgetPackMarker(const std::string &folder);
 
 // Writes the marker for the pictures in folder (ending in '/') under a
 // temporary name and renames it into place: it appears whole or not at all.
-bool writePackMarker(const std::string &folder, int width, int height);
+bool writePackMarker(const std::string &folder, int width, int height, const std::string &layerSuffix);
