@@ -47,8 +47,8 @@ std::string dataPath(const char *name) {
 
 std::string layerName(int i) {
     char name[32];
-    std::snprintf(name, sizeof name, "COL%02i.gif", i);
-    return name;
+    std::snprintf(name, sizeof name, "COL%02i", i);
+    return name + scene.layerSuffix;
 }
 
 // Job 0 is the background, job i the collision layer i (1..16).
@@ -59,7 +59,9 @@ std::vector<PictureJob> screenSizedJobs() {
     return jobs;
 }
 
-void showCredits() {
+} // namespace
+
+void showLoadingCredits() {
     showProgress("Wintervale", kTitleY, kTextOnly);
     showProgress("Written by Orvandel / Image processing by Quillethorn", kCreditsY, kTextOnly);
     showProgress(kMakersAddress, kAddressY, kTextOnly);
@@ -68,6 +70,8 @@ void showCredits() {
                   SDL_GetVideoInfo()->vfmt->BitsPerPixel);
     showProgress(mode, kModeY, kTextOnly);
 }
+
+namespace {
 
 bool loadBackground(DecodeAhead *ahead) {
     showProgress("Loading background image", kBackgroundY, 0);
@@ -157,7 +161,7 @@ bool loadAssets() {
     scene.loadingLine = showProgress;
     scene.loadingPause = endLoadingIfStopped;
     SDL_ShowCursor(0);
-    showCredits();
+    showLoadingCredits();
     bool screenSized = loadBackground(ahead) && loadCollisionLayers(ahead);
     // Pictures after a failed one are made and not taken: freed here.
     endDecodeAhead(ahead);
@@ -169,6 +173,16 @@ bool loadAssets() {
     startSleighFlight();
     scene.sleighDirection = 0;
     return true;
+}
+
+void abandonLoading() {
+    releasePictures();
+    // The loading screen is drawn over what is there and never cleared, so a
+    // second start needs a black screen; showing it waits for the first line.
+    SDL_FillRect(scene.screen, nullptr, SDL_MapRGB(scene.screen->format, 0, 0, 0));
+    scene.screenShown = false;
+    scene.dataFolder.clear();
+    scene.layerSuffix = ".gif";
 }
 
 std::string directoryOf(const std::string &path) {

@@ -18,6 +18,14 @@ constexpr int kMinScreenHeight = 11;
 // made so far in the scene and the loading screen where it stood.
 bool loadAssets();
 
+// The loading screen's title, credits and mode lines.
+void showLoadingCredits();
+
+// Undoes a load that failed, so that another pack can load as in a fresh
+// start: every picture freed, the loading screen black and not yet shown,
+// scene.dataFolder empty and the layers GIFs again.
+void abandonLoading();
+
 // Directory of the running executable with its trailing '/'.
 std::string executableDirectory();
 // The separator search on a given path: up to and including the last '/'

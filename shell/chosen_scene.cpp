@@ -13,17 +13,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The loading screen is drawn over what is there and never cleared, so a
-// second start needs a black screen; showing it waits for the first line.
-void blankLoadingScreen() {
-    SDL_FillRect(scene.screen, nullptr, SDL_MapRGB(scene.screen->format, 0, 0, 0));
-    scene.screenShown = false;
-}
-
-} // namespace
-
 std::string sceneFolderProblem(const std::string &folder) {
     std::error_code error;
     fs::file_status status = fs::status(folder, error);
@@ -53,9 +42,7 @@ bool loadChosenScene(const std::string &folder) {
         // ends the run with its own status if it fails the same way.
         problem = scene.failedFile.empty() ? "its pictures cannot be set up"
                                               : pictureProblem(scene.dataFolder, scene.failedFile);
-        releasePictures();
-        blankLoadingScreen();
-        scene.dataFolder.clear();
+        abandonLoading();
     }
     std::fprintf(stderr, "wintervale: --scene %s: %s; showing the default scene\n", folder.c_str(),
                  problem.c_str());

@@ -9,6 +9,7 @@
 #include "shell/assets.h"
 #include "shell/chosen_scene.h"
 #include "shell/options.h"
+#include "shell/painted_scene.h"
 
 #include <SDL/SDL.h>
 
@@ -86,6 +87,8 @@ int startUp(const std::string &sceneFolder) {
     if (!openDisplay())
         return kRunStartUpFailed;
     if (!sceneFolder.empty() && loadChosenScene(sceneFolder))
+        return kRunEnded;
+    if (sceneFolder.empty() && loadPaintedScene())
         return kRunEnded;
     if (!loadAssets())
         return kRunStartUpFailed;

@@ -6,3 +6,8 @@ gtest_discover_tests(loading_stop_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)
 add_executable(scene_option_e2e_test e2e/scene_option_e2e_test.cpp)
 target_link_libraries(scene_option_e2e_test PRIVATE test_support)
 gtest_discover_tests(scene_option_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)
+
+add_executable(painted_scene_e2e_test e2e/painted_scene_e2e_test.cpp)
+target_link_libraries(painted_scene_e2e_test PRIVATE test_support)
+add_dependencies(painted_scene_e2e_test scene_pack)
+gtest_discover_tests(painted_scene_e2e_test PROPERTIES TIMEOUT 600 LABELS e2e)

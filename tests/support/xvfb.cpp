@@ -192,7 +192,9 @@ XvfbServer::~XvfbServer() {
 
 pid_t XvfbServer::start(const std::string &program, const std::vector<std::string> &args,
                         const EnvChanges &env) {
-    EnvChanges all{"DISPLAY=" + displayName, "SDL_VIDEODRIVER"};
+    // A cache of its own, so that what a test paints never lands in the
+    // user's home nor in another test's way; `env` may name another one.
+    EnvChanges all{"DISPLAY=" + displayName, "SDL_VIDEODRIVER", "XDG_CACHE_HOME=" + workDir + "cache"};
     all.insert(all.end(), env.begin(), env.end());
     std::string errPath = workDir + "stderr-" + std::to_string(nextCapture++);
     pid_t pid = startProcess(program, args, all, errPath);

@@ -64,7 +64,7 @@ class XvfbServer {
     const std::string &display() const { return displayName; }
 
     // Starts a program on this display (DISPLAY set, SDL_VIDEODRIVER removed,
-    // then `env` applied). It is killed by the destructor if still running.
+    // XDG_CACHE_HOME in this server's own folder, then `env` applied). It is killed by the destructor if still running.
     pid_t start(const std::string &program, const std::vector<std::string> &args, const EnvChanges &env = {});
     // Waits for a program started here; forgets it once it has ended.
     bool wait(pid_t pid, int timeoutMs, int *status);

@@ -1,0 +1,31 @@
+// A plain run shows the default scene painted at the screen's own size,
+// not the 1920x1080 pack beside the program stretched to fit. The generator
+// beside the program paints it once per size into the per-user cache
+// (scene_cache.h) while the loading screen shows a line for it; later starts
+// load it from there. Only the generator's own pack, unchanged since it was
+// painted (pack_marker.h), is painted anew: any other pack is the user's
+// scene and is scaled as it always was. Whatever goes wrong here (no
+// generator, no cache, a painting that fails) leaves the pack beside the
+// program to be loaded as before: start-up never fails for it.
+#pragma once
+
+#include <string>
+
+// Screens smaller than this in either direction (a host's preview pane) get
+// the nearest painting already in the cache, scaled, rather than their own.
+constexpr int kMinPaintedWidth = 640;
+constexpr int kMinPaintedHeight = 360;
+
+// How long a saver waits for another that is painting the same size (two
+// monitors of one size start together) before it scales the pack instead.
+constexpr int kPaintingWaitMs = 20000;
+
+// Needs the open screen. Loads the painted scene and sets up the flakes: true
+// when it is ready to run. False when the pack beside the program is to be
+// loaded instead; then, as after a failed --scene, nothing is left loaded,
+// the loading screen is black and scene.dataFolder empty.
+bool loadPaintedScene();
+
+// The folder of pictures the generator beside the program paints from, and
+// the generator itself.
+std::string painterPath();

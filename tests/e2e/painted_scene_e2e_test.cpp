@@ -1,0 +1,310 @@
+// A plain `wintervale /S` in Xvfb shows the default scene painted for the
+// screen's own size, kept in the user's cache: not the 1920x1080 pack
+// stretched. Each test runs a copy of the program with the default pack and a
+// painter beside it: a small script that notes each painting in a log and
+// runs the real generator, so a test can count the paintings.
+#include "tests/loaded_picture.h"
+#include "tests/support/xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kStartMs = 90000; // painting and loading on a busy machine
+constexpr int kEndMs = 15000;
+constexpr int kBlock = 16;        // px: flakes vanish in the median of a block
+constexpr double kSameScene = 6;  // mean difference of block medians, 0..255
+
+const std::string kBuild = WINTERVALE_BUILD_DIR "/";
+
+struct Copy {
+    std::string dir; // the program, its pack and its painter
+    std::string log; // one line a painting: the painter's pid
+    std::string cache;
+};
+
+// The program, the default pack and a logging painter, and a fresh cache.
+Copy paintingCopy(const std::string &name) {
+    Copy copy;
+    copy.dir = installedCopy(name);
+    copy.log = copy.dir + "paintings.log";
+    copy.cache = copy.dir + "cache";
+    fs::copy(kBuild + "Wintervale", copy.dir + "Wintervale");
+    std::ofstream painter(copy.dir + "wintervale-scenegen");
+    painter << "#!/bin/sh\necho $$ >> '" << copy.log << "'\nexec '" << kBuild << "wintervale-scenegen' \"$@\"\n";
+    painter.close();
+    fs::permissions(copy.dir + "wintervale-scenegen", fs::perms::owner_all);
+    return copy;
+}
+
+int paintings(const Copy &copy) {
+    std::ifstream log(copy.log);
+    int lines = 0;
+    for (std::string line; std::getline(log, line);)
+        ++lines;
+    return lines;
+}
+
+// Median r, g, b of each kBlock square, row by row: a flake covers less than
+// half of most squares, so the picture behind shows through.
+using Means = std::vector<double>;
+
+template <typename Pixel> Means blockMeans(int width, int height, Pixel pixel) {
+    Means means;
+    std::vector<uint8_t> values;
+    for (int by = 0; by + kBlock <= height; by += kBlock)
+        for (int bx = 0; bx + kBlock <= width; bx += kBlock)
+            for (int c = 0; c < 3; ++c) {
+                values.clear();
+                for (int y = by; y < by + kBlock; ++y)
+                    for (int x = bx; x < bx + kBlock; ++x)
+                        values.push_back(pixel(x, y)[c]);
+                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+                means.push_back(values[values.size() / 2]);
+            }
+    return means;
+}
+
+// The screen behind the flakes: each pixel's darkest value in the last few
+// screenshots (a flake is lighter than what it covers, and moves on), then
+// block medians. Empty until there are enough screenshots.
+class StillScreen {
+  public:
+    Means add(const Screenshot &shot) {
+        shots.push_back(shot);
+        if (shots.size() > kShots)
+            shots.erase(shots.begin());
+        if (shots.size() < kShots)
+            return Means();
+        Screenshot darkest = shots[0];
+        for (const Screenshot &other : shots)
+            for (size_t i = 0; i < darkest.rgb.size() && other.rgb.size() == darkest.rgb.size(); ++i)
+                darkest.rgb[i] = std::min(darkest.rgb[i], other.rgb[i]);
+        return blockMeans(darkest.width, darkest.height, [&](int x, int y) { return darkest.at(x, y); });
+    }
+
+  private:
+    static constexpr size_t kShots = 4;
+    std::vector<Screenshot> shots;
+};
+
+// A picture as it shows at width x height: stretched by nearest pixels when
+// its size differs.
+Means pictureMeans(const std::string &path, int width, int height) {
+    LoadedPicture picture = loadPicture(path);
+    EXPECT_TRUE(picture.loaded) << path;
+    if (!picture.loaded)
+        return Means();
+    return blockMeans(width, height, [&](int x, int y) {
+        return picture.at(x * picture.width / width, y * picture.height / height);
+    });
+}
+
+double difference(const Means &a, const Means &b) {
+    if (a.size() != b.size() || a.empty())
+        return 255;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += std::fabs(a[i] - b[i]);
+    return sum / a.size();
+}
+
+// The background the generator paints at that size, as a reference.
+Means paintedMeans(int width, int height) {
+    std::string folder = installedCopy("reference-" + std::to_string(width)) + "pack";
+    int status = -1;
+    std::string size = std::to_string(width) + "x" + std::to_string(height), complaints;
+    EXPECT_TRUE(runProgram(kBuild + "wintervale-scenegen", {"--size", size, folder}, {}, 120000, &status,
+                           &complaints));
+    EXPECT_EQ(status, 0) << complaints;
+    return pictureMeans(folder + "/BG.jpg", width, height);
+}
+
+Means stretchedMeans(int width, int height) {
+    return pictureMeans(kBuild + "Wintervale/BG.jpg", width, height);
+}
+
+// Runs the copy until its screen is near `expected`, then ends it with
+// SIGTERM: true when it showed it and ended with 0.
+bool showsScene(XvfbServer &x, const Copy &copy, const Means &expected, const Means &other,
+                const EnvChanges &env = {}) {
+    EnvChanges all{"XDG_CACHE_HOME=" + copy.cache};
+    all.insert(all.end(), env.begin(), env.end());
+    pid_t saver = x.start(copy.dir + "wintervale", {"/S"}, all);
+    double last = 255, lastOther = 0;
+    StillScreen still;
+    bool shown = x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
+        Means seen = still.add(shot);
+        last = difference(seen, expected);
+        lastOther = difference(seen, other);
+        return last < kSameScene && 2 * last < lastOther;
+    });
+    kill(saver, SIGTERM);
+    int status = -1;
+    EXPECT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(x.stderrOf(saver), "");
+    EXPECT_TRUE(shown) << "last difference from the expected picture " << last << ", from the other "
+                       << lastOther;
+    return shown && status == 0;
+}
+
+// The cache's folders: packs and unfinished paintings.
+std::vector<std::string> cacheEntries(const Copy &copy) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(copy.cache + "/wintervale", error))
+        if (entry.is_directory())
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string onlyPack(const Copy &copy) {
+    std::vector<std::string> names = cacheEntries(copy);
+    EXPECT_EQ(names.size(), 1u);
+    return names.empty() ? std::string() : copy.cache + "/wintervale/" + names[0] + "/";
+}
+
+struct ScreenShape {
+    int width, height;
+};
+
+class PicturesFit : public ::testing::TestWithParam<ScreenShape> {};
+
+} // namespace
+
+TEST_P(PicturesFit, TheSceneIsPaintedForTheScreenAndLoadedFromTheCacheNextTime) {
+    const ScreenShape shape = GetParam();
+    Means painted = paintedMeans(shape.width, shape.height);
+    Means stretched = stretchedMeans(shape.width, shape.height);
+    // The comparison can tell the two apart at all.
+    ASSERT_GT(difference(painted, stretched), kSameScene / 2);
+    Copy copy = paintingCopy("fit");
+    XvfbServer x(std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x24");
+    ASSERT_TRUE(x.ready());
+    EXPECT_TRUE(showsScene(x, copy, painted, stretched));
+    EXPECT_EQ(paintings(copy), 1);
+    std::string pack = onlyPack(copy);
+    EXPECT_NE(pack.find(std::to_string(shape.width) + "x" + std::to_string(shape.height)), std::string::npos);
+    // Without a painter the scene can only come from the cache.
+    fs::remove(copy.dir + "wintervale-scenegen");
+    EXPECT_TRUE(showsScene(x, copy, painted, stretched));
+    EXPECT_EQ(onlyPack(copy), pack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PicturesFit, ::testing::Values(ScreenShape{2560, 1080}, ScreenShape{1024, 768}),
+                         [](const ::testing::TestParamInfo<ScreenShape> &info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(PaintedScene, TwoSaversStartingTogetherShareOnePainting) {
+    Copy copy = paintingCopy("two");
+    Means painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    XvfbServer first("1024x768x24"), second("1024x768x24");
+    ASSERT_TRUE(first.ready() && second.ready());
+    EnvChanges env{"XDG_CACHE_HOME=" + copy.cache};
+    pid_t a = first.start(copy.dir + "wintervale", {"/S"}, env);
+    pid_t b = second.start(copy.dir + "wintervale", {"/S"}, env);
+    StillScreen firstStill, secondStill;
+    auto near = [&](StillScreen &still, const Screenshot &shot) {
+        Means seen = still.add(shot);
+        return difference(seen, painted) < kSameScene && 2 * difference(seen, painted) < difference(seen, stretched);
+    };
+    EXPECT_TRUE(first.waitForScreen(kStartMs, [&](const Screenshot &shot) { return near(firstStill, shot); }));
+    EXPECT_TRUE(second.waitForScreen(kStartMs, [&](const Screenshot &shot) { return near(secondStill, shot); }));
+    for (auto [x, saver] : {std::pair<XvfbServer *, pid_t>{&first, a}, {&second, b}}) {
+        kill(saver, SIGTERM);
+        int status = -1;
+        EXPECT_TRUE(x->wait(saver, kEndMs, &status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(x->stderrOf(saver), "");
+    }
+    EXPECT_EQ(paintings(copy), 1);
+    onlyPack(copy); // and no painting left unfinished
+}
+
+TEST(PaintedScene, ADamagedPaintingIsPaintedAgain) {
+    Copy copy = paintingCopy("damaged");
+    Means painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    XvfbServer x("1024x768x24");
+    ASSERT_TRUE(x.ready());
+    ASSERT_TRUE(showsScene(x, copy, painted, stretched));
+    std::string layer = onlyPack(copy) + "COL05.png";
+    std::string whole = readFile(layer);
+    ASSERT_GT(whole.size(), 100u);
+    fs::resize_file(layer, whole.size() / 2);
+    EXPECT_TRUE(showsScene(x, copy, painted, stretched));
+    EXPECT_EQ(paintings(copy), 2);
+    EXPECT_EQ(readFile(layer), whole);
+}
+
+TEST(PaintedScene, WithoutAWritableCacheTheSceneIsPaintedForTheRunOnly) {
+    Copy copy = paintingCopy("unwritable");
+    Means painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    std::string blocker = copy.dir + "not-a-folder", temporary = copy.dir + "tmp";
+    std::ofstream(blocker) << "a file where the cache's parent should be\n";
+    fs::create_directory(temporary);
+    XvfbServer x("1024x768x24");
+    ASSERT_TRUE(x.ready());
+    for (const EnvChanges &env : {EnvChanges{"XDG_CACHE_HOME=" + blocker + "/cache", "TMPDIR=" + temporary},
+                                  EnvChanges{"XDG_CACHE_HOME", "HOME", "TMPDIR=" + temporary}}) {
+        SCOPED_TRACE(env[0] + " " + env[1]);
+        EXPECT_TRUE(showsScene(x, copy, painted, stretched, env));
+        EXPECT_TRUE(fs::is_empty(temporary)) << "the run's painting was left behind";
+    }
+    EXPECT_EQ(paintings(copy), 2);
+}
+
+TEST(PaintedScene, AChangedPackIsStretchedAsBeforeAndNothingIsPainted) {
+    Copy copy = paintingCopy("changed");
+    // The user's own star: the pack is no longer the generator's.
+    std::ofstream(copy.dir + "Wintervale/STAR.png", std::ios::app) << '\n';
+    XvfbServer x("1024x768x24");
+    ASSERT_TRUE(x.ready());
+    EXPECT_TRUE(showsScene(x, copy, stretchedMeans(1024, 768), paintedMeans(1024, 768)));
+    EXPECT_EQ(paintings(copy), 0);
+    EXPECT_TRUE(cacheEntries(copy).empty());
+}
+
+TEST(PaintedScene, ASmallScreenShowsTheNearestPaintingScaledAndPaintsNone) {
+    Copy copy = paintingCopy("small");
+    {
+        XvfbServer x("1024x768x24");
+        ASSERT_TRUE(x.ready());
+        ASSERT_TRUE(showsScene(x, copy, paintedMeans(1024, 768), stretchedMeans(1024, 768)));
+    }
+    std::string pack = onlyPack(copy);
+    XvfbServer x("624x468x24");
+    ASSERT_TRUE(x.ready());
+    EXPECT_TRUE(showsScene(x, copy, pictureMeans(pack + "BG.jpg", 624, 468), stretchedMeans(624, 468)));
+    EXPECT_EQ(paintings(copy), 1);
+    EXPECT_EQ(onlyPack(copy), pack);
+}
+
+TEST(PaintedScene, AStopWhilePaintingEndsTheRunAndLeavesNoPainting) {
+    Copy copy = paintingCopy("stopped");
+    XvfbServer x("3840x2160x24");
+    ASSERT_TRUE(x.ready());
+    pid_t saver = x.start(copy.dir + "wintervale", {"/S"}, {"XDG_CACHE_HOME=" + copy.cache});
+    long long deadline = steadyMs() + kStartMs;
+    while (paintings(copy) == 0 && steadyMs() < deadline)
+        sleepMs(20);
+    ASSERT_EQ(paintings(copy), 1);
+    sleepMs(300);
+    kill(saver, SIGTERM);
+    int status = -1;
+    EXPECT_TRUE(x.wait(saver, 2000, &status)) << "the run did not end within 2 s";
+    EXPECT_EQ(status, 0);
+    pid_t painter = static_cast<pid_t>(std::stol(readFile(copy.log)));
+    EXPECT_NE(kill(painter, 0), 0) << "the painter is still running";
+    EXPECT_TRUE(cacheEntries(copy).empty()) << "a painting was left in the cache";
+}
