@@ -1,20 +1,37 @@
 #include "shell/pack_marker.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// Regular files only: a pipe or a device put in a pack would hold the
+// check (and the start of the run) until someone wrote to it.
 bool readBytes(const std::string &path, std::string &bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes.clear();
+    if (ok)
+        bytes.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t got = read(fd, &bytes[done], bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        ok = got > 0;
+        done += got > 0 ? static_cast<size_t>(got) : 0;
+    }
+    close(fd);
+    return ok;
 }
 
 std::string withSlash(const std::string &folder) {

@@ -1,7 +1,10 @@
 // The generator's marker: a pack as painted passes isUnchangedDefaultPack, and
 // any change to a picture or to the marker itself makes it fail.
 #include "shell/pack_marker.h"
+#include "tests/loaded_picture.h"
 #include "tests/support/dummy_video.h"
+
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 
@@ -25,9 +28,9 @@ void writeBytes(const std::string &path, const std::string &bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-int runGenerator(const std::string &folder) {
-    std::string command =
-        std::string("'") + SCENEGEN_PATH + "' --size 160x90 '" + folder + "' >/dev/null 2>&1";
+int runGenerator(const std::string &folder, const std::string &options = "") {
+    std::string command = std::string("'") + SCENEGEN_PATH + "' --size 160x90 " + options + " '" + folder +
+                          "' >/dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -144,4 +147,31 @@ TEST_F(PackMarker, AGarbledOrIncompleteMarkerIsRefused) {
     }
     writeBytes(marker(), good);
     EXPECT_TRUE(isUnchangedDefaultPack(pack));
+}
+
+// The cache's form of the pack: the same layers as paletted PNGs, pixel for
+// pixel, and a marker that vouches for them; the background is the same file.
+TEST_F(PackMarker, PngLayersHoldTheSamePixelsAndAreVouchedFor) {
+    std::string png = makeTempDir("marker-png") + "pack";
+    ASSERT_EQ(runGenerator(png, "--layers png"), 0);
+    EXPECT_TRUE(isUnchangedDefaultPack(png));
+    for (int i = 1; i <= 16; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "COL%02d", i);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs::exists(png + "/" + name + ".gif"));
+        LoadedPicture fromGif = loadPicture(pack + name + ".gif");
+        LoadedPicture fromPng = loadPicture(png + "/" + name + ".png");
+        ASSERT_TRUE(fromGif.loaded && fromPng.loaded);
+        EXPECT_EQ(fromGif.rgba, fromPng.rgba);
+    }
+    EXPECT_EQ(bytesOf(png + "/BG.jpg"), bytesOf(pack + "BG.jpg"));
+}
+
+// A pipe where a picture should be is not a picture: the check says so at
+// once instead of waiting for someone to write to it.
+TEST_F(PackMarker, APipeInPlaceOfAPictureIsRefusedWithoutWaiting) {
+    fs::remove(pack + "Flake1.png");
+    ASSERT_EQ(mkfifo((pack + "Flake1.png").c_str(), 0600), 0);
+    EXPECT_FALSE(isUnchangedDefaultPack(pack));
 }
