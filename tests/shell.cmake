@@ -7,6 +7,8 @@ add_executable(shell_test
   shell_loading_test.cpp
   shell_pictures_test.cpp
   shell_progress_test.cpp
+  shell/painter_test.cpp
+  shell/scene_cache_test.cpp
 )
 target_link_libraries(shell_test PRIVATE test_support)
 gtest_discover_tests(shell_test PROPERTIES TIMEOUT 120)
