@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Start-up of the real screensaver: process start to first frame.
 #   bench/startup.sh [RUNS] [WxH...]      (default 5 runs at 1920x1080 and 3840x2160)
-# Runs build/wintervale /S (the 1920x1080 pack in build/Wintervale, scaled to
-# the screen) RUNS times in an Xvfb of each size, timed with strace (see
-# saver_first_frame in xvfb-lib.sh), and ends it with SIGTERM. Its yardstick,
-# timed just before each start-up: decoding the pack's 17 pictures (BG.jpg,
-# COL01..COL16.gif) once on one core (BM_DecodePack in build/wintervale-bench).
-# Prints medians with min and max, of the start-ups and of their ratios to
-# the yardstick.
+# Runs build/wintervale /S (with the generator's pack in build/Wintervale) in
+# an Xvfb of each size, timed with strace (see saver_first_frame in
+# xvfb-lib.sh), and ends it with SIGTERM; twice a run: a first start on an
+# empty cache, which paints the scene for the size, then a later start, which
+# loads that painting from the cache. The later start's yardstick, timed just
+# before: decoding the 1080p pack's 17 pictures (BG.jpg, COL01..COL16.gif)
+# once on one core (BM_DecodePack in build/wintervale-bench). Prints medians
+# with min and max, of both start-ups and of the later one's ratio to the
+# yardstick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -31,14 +33,22 @@ decode_ms() {
 for ((run = 1; run <= runs; ++run)); do
   for size in "${sizes[@]}"; do
     start_xvfb "$size"
+    rm -rf "$BENCH_CACHE"
+    first=$(saver_first_frame)
     decode=$(decode_ms | awk '{ print $1 / 1000 }')
     frame=$(saver_first_frame)
     stop_xvfb
-    echo "$size ${frame% *} $decode" >>"$results"
+    echo "$size ${frame% *} $decode ${first% *}" >>"$results"
   done
 done
 
-echo "Start-up, process start to first frame, median of $runs runs:"
+echo "First start on an empty cache (painting the scene for the size), median of $runs runs:"
+for size in "${sizes[@]}"; do
+  read -r median low high < <(awk -v s="$size" '$1 == s { print $4 }' "$results" | stats)
+  awk -v s="$size" -v m="$median" -v l="$low" -v h="$high" 'BEGIN {
+    printf "  %-9s  %.3f s (min %.3f, max %.3f)\n", s, m, l, h }'
+done
+echo "Start-up, process start to first frame, loading from the cache, median of $runs runs:"
 for size in "${sizes[@]}"; do
   read -r median low high < <(awk -v s="$size" '$1 == s { print $2 }' "$results" | stats)
   read -r ratio ratio_low ratio_high < <(awk -v s="$size" '$1 == s { print $2 / $3 }' "$results" | stats)

@@ -1,6 +1,12 @@
 # Sourced by the bench scripts: a private Xvfb, and the real saver run up to
 # its first frame. Needs BUILD_DIR (the build folder) and the current folder
 # at the top of the source tree.
+#
+# The saver paints the default scene for each screen size into its cache
+# once: the benches give it their own cache folder, BENCH_CACHE, so that they
+# never touch the user's and can start it empty.
+BENCH_CACHE=$(realpath -m "${BENCH_CACHE:-$BUILD_DIR/bench-cache}")
+export XDG_CACHE_HOME=$BENCH_CACHE
 
 # start_xvfb WxH: starts Xvfb on a free display with a 24-bit screen of that
 # size, sets XVFB_PID and exports DISPLAY. -noreset: otherwise Xvfb resets when

@@ -1,12 +1,12 @@
 #include "shell/painter.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -58,6 +58,13 @@ pid_t reap(pid_t child, int &status, int options) {
     return done;
 }
 
+// Sleeps until the child ends or kPollMs pass. poll, not a sleep: the
+// program's sleeps are its frame pacing, which bench/startup.sh watches for.
+void waitForChild(int childFd) {
+    pollfd watch{childFd, POLLIN, 0};
+    poll(&watch, childFd >= 0 ? 1 : 0, kPollMs);
+}
+
 } // namespace
 
 PaintOutcome runPainter(const std::string &program, const std::vector<std::string> &arguments,
@@ -65,16 +72,25 @@ PaintOutcome runPainter(const std::string &program, const std::vector<std::strin
     pid_t child = spawn(program, arguments);
     if (child < 0)
         return PaintOutcome::Failed;
+    // The child's pid as a descriptor becomes readable when it ends, so the
+    // wait ends with it rather than up to a poll later.
+    int childFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     int status = 0;
     pid_t ended;
+    bool stopped = false;
     while ((ended = reap(child, status, WNOHANG)) == 0) {
         if (stopRequested && stopRequested()) {
             kill(child, SIGTERM);
             reap(child, status, 0);
-            return PaintOutcome::Stopped;
+            stopped = true;
+            break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        waitForChild(childFd);
     }
+    if (childFd >= 0)
+        close(childFd);
+    if (stopped)
+        return PaintOutcome::Stopped;
     if (ended != child)
         return PaintOutcome::Failed;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PaintOutcome::Painted : PaintOutcome::Failed;
