@@ -11,12 +11,15 @@ bool openCanvas(Canvas &canvas, int width, int height) {
     canvas.picture = cairo_create(canvas.pictureSurface);
     bool ok = cairo_status(canvas.picture) == CAIRO_STATUS_SUCCESS;
     for (int k = 0; k < kDepthCount; ++k) {
-        canvas.layerSurfaces[k] = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        // One byte a pixel (kMaskFree, kMaskPane, kMaskSolid): a quarter of
+        // the memory of colour masks, which at 3840x2160 is half a gigabyte.
+        canvas.layerSurfaces[k] = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
         canvas.layers[k] = cairo_create(canvas.layerSurfaces[k]);
-        // Masks are compared colour by colour: no blended edge pixels at all.
-        // A new surface is all zero, which is black in RGB24: no need to
-        // paint it, and the pages nothing is drawn on are never touched.
+        // Masks are compared value by value: no blended edge pixels at all,
+        // and a mark replaces what was there. A new surface is all zero,
+        // kMaskFree: the pages nothing is drawn on are never touched.
         cairo_set_antialias(canvas.layers[k], CAIRO_ANTIALIAS_NONE);
+        cairo_set_operator(canvas.layers[k], CAIRO_OPERATOR_SOURCE);
         ok = ok && cairo_status(canvas.layers[k]) == CAIRO_STATUS_SUCCESS;
     }
     return ok;
@@ -43,13 +46,17 @@ Colour snowColour(int depth) {
 
 namespace {
 
-void markPath(Canvas &canvas, int depth, Colour colour) {
+void setMaskValue(cairo_t *mask, uint8_t value) {
+    cairo_set_source_rgba(mask, 0, 0, 0, value / 255.0);
+}
+
+void markPath(Canvas &canvas, int depth, uint8_t value) {
     cairo_path_t *path = cairo_copy_path(canvas.picture);
     cairo_t *mask = canvas.layers[depth];
     cairo_new_path(mask);
     cairo_append_path(mask, path);
     cairo_set_fill_rule(mask, cairo_get_fill_rule(canvas.picture));
-    setColour(mask, colour);
+    setMaskValue(mask, value);
     cairo_fill(mask);
     cairo_path_destroy(path);
 }
@@ -57,10 +64,38 @@ void markPath(Canvas &canvas, int depth, Colour colour) {
 } // namespace
 
 void markSolid(Canvas &canvas, int depth) {
-    markPath(canvas, depth, snowColour(depth));
+    markPath(canvas, depth, kMaskSolid);
 }
 void markPane(Canvas &canvas, int depth) {
-    markPath(canvas, depth, kPaneColour);
+    markPath(canvas, depth, kMaskPane);
+}
+
+uint8_t maskAt(const Canvas &canvas, int depth, int x, int y) {
+    cairo_surface_t *surface = canvas.layerSurfaces[depth];
+    return cairo_image_surface_get_data(surface)[static_cast<size_t>(y) * cairo_image_surface_get_stride(surface) + x];
+}
+
+void layerImageInto(const Canvas &canvas, int depth, Image &image) {
+    cairo_surface_flush(canvas.layerSurfaces[depth]);
+    image.width = canvas.width;
+    image.height = canvas.height;
+    image.rgba.resize(static_cast<size_t>(canvas.width) * canvas.height * 4);
+    const Colour solid = snowColour(depth);
+    cairo_surface_t *surface = canvas.layerSurfaces[depth];
+    const uint8_t *data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < canvas.height; ++y) {
+        uint8_t *out = image.at(0, y);
+        const uint8_t *row = data + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < canvas.width; ++x, out += 4) {
+            uint8_t value = row[x];
+            Colour c = value == kMaskSolid ? solid : value == kMaskPane ? kPaneColour : Colour{0, 0, 0};
+            out[0] = uint8_t(c.r);
+            out[1] = uint8_t(c.g);
+            out[2] = uint8_t(c.b);
+            out[3] = 255;
+        }
+    }
 }
 
 void markStroke(Canvas &canvas, int depth) {
@@ -71,7 +106,7 @@ void markStroke(Canvas &canvas, int depth) {
     cairo_set_line_width(mask, std::max(1.0, cairo_get_line_width(canvas.picture)));
     cairo_set_line_cap(mask, cairo_get_line_cap(canvas.picture));
     cairo_set_line_join(mask, cairo_get_line_join(canvas.picture));
-    setColour(mask, snowColour(depth));
+    setMaskValue(mask, kMaskSolid);
     cairo_stroke(mask);
     cairo_path_destroy(path);
 }

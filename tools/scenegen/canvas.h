@@ -14,7 +14,7 @@ struct Colour {
     double r, g, b; // 0..255
 };
 
-// The picture (anti-aliased) and one aliased mask per depth. Every shape is
+// The picture (anti-aliased) and one aliased one-byte mask per depth. Every shape is
 // built once as a path on `picture`; markSolid / markPane copy that path into
 // the mask of its depth, so the masks follow the painted geometry exactly.
 struct Canvas {
@@ -34,8 +34,17 @@ void closeCanvas(Canvas &canvas);
 // white-blue near, dimmer and bluer far away. Also the mask colour of every
 // solid thing at that depth.
 Colour snowColour(int depth);
-// The colour a pane of glass has in the masks; it makes flakes leave frost.
+// The colour a pane of glass has in the layers; it makes flakes leave frost.
 constexpr Colour kPaneColour{255, 0, 255};
+
+// What a mask holds at a pixel; the layer written from it has black, the
+// pane colour and the depth's snow colour there.
+constexpr uint8_t kMaskFree = 0;
+constexpr uint8_t kMaskPane = 128;
+constexpr uint8_t kMaskSolid = 255;
+uint8_t maskAt(const Canvas &canvas, int depth, int x, int y); // flushed masks only
+// The collision layer of a depth as a picture, into `image` (its buffer reused).
+void layerImageInto(const Canvas &canvas, int depth, Image &image);
 
 // Copies the current path of the picture into the mask of `depth` and fills
 // it there; the picture keeps its path for the painter to fill.

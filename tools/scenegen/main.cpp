@@ -80,7 +80,7 @@ bool writePictures(const Options &options, const Canvas &canvas, const std::stri
             } else {
                 char name[32];
                 std::snprintf(name, sizeof name, "COL%02d%s", job, options.layerSuffix.c_str());
-                imageInto(canvas.layerSurfaces[job - 1], layer);
+                layerImageInto(canvas, job - 1, layer);
                 written = options.layerSuffix == ".png" ? writePalettedPng(folder + name, layer)
                                                         : writeGif(folder + name, layer);
             }

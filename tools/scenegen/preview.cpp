@@ -15,12 +15,6 @@ Colour depthTint(int depth) {
     return Colour{40 + 180 * r, 40 + 180 * g, 40 + 180 * b};
 }
 
-uint32_t pixelAt(cairo_surface_t *surface, int x, int y) {
-    const unsigned char *data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride)[x] & 0xFFFFFF;
-}
-
 cairo_surface_t *depthView(const Canvas &canvas) {
     cairo_surface_t *view = cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.width, canvas.height);
     unsigned char *data = cairo_image_surface_get_data(view);
@@ -31,13 +25,13 @@ cairo_surface_t *depthView(const Canvas &canvas) {
         uint32_t *row = reinterpret_cast<uint32_t *>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < canvas.width; ++x) {
             int nearest = kDepthCount - 1;
-            while (nearest >= 0 && pixelAt(canvas.layerSurfaces[nearest], x, y) == 0)
+            while (nearest >= 0 && maskAt(canvas, nearest, x, y) == kMaskFree)
                 --nearest;
             Colour c{8, 10, 20};
             if (nearest >= 0) {
-                uint32_t p = pixelAt(canvas.layerSurfaces[nearest], x, y);
-                bool edge = y == 0 || pixelAt(canvas.layerSurfaces[nearest], x, y - 1) == 0;
-                c = p == 0xFF00FF ? Colour{255, 0, 255} : depthTint(nearest);
+                uint8_t value = maskAt(canvas, nearest, x, y);
+                bool edge = y == 0 || maskAt(canvas, nearest, x, y - 1) == kMaskFree;
+                c = value == kMaskPane ? kPaneColour : depthTint(nearest);
                 if (edge)
                     c = mix(c, Colour{255, 255, 255}, 0.7);
             }
