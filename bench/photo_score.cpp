@@ -265,6 +265,13 @@ int scoreAgainstTruth(const Pack &truth, const Pack &derived, int bottomRows, co
     std::printf("recall_3px\t%.4f\n", matchedShare(trueLedges, derivedLedges));
     std::printf("precision_3px\t%.4f\n", matchedShare(derivedLedges, trueLedges));
     std::printf("depth_rank_correlation\t%.4f\n", depthCorrelation(trueLedges, derivedLedges));
+    std::printf("recall_by_true_depth");
+    for (int k = 0; k < kLayers; ++k) {
+        cv::Mat one(trueLedges.size(), CV_8S, cv::Scalar(-1));
+        one.setTo(k, trueLedges == k);
+        std::printf("\t%d:%.2f/%d", k, matchedShare(one, derivedLedges), cv::countNonZero(trueLedges == k));
+    }
+    std::printf("\n");
     if (!viewPath.empty() && !writeView(viewPath, derived, derivedLedges, trueLedges >= 0))
         return 1;
     return 0;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kScaleK = 900;   // larger: larger regions (in doubled colour-distance units)
+constexpr double kScaleK = 2000;   // larger: larger regions (in doubled colour-distance units)
 constexpr int kMinAreaDivisor = 3000; // regions smaller than area / this join a neighbour
 constexpr int kWeightLevels = 884;    // doubled Euclidean RGB distance: 0 .. 2 * 441
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -154,6 +155,28 @@ cv::Mat skyLike(const Analysis &a, int threshold, const cv::Vec3d &mean, const c
     return like;
 }
 
+// The edge filter sees a column's neighbours too, so a tower's side stops
+// the sky one column early. Going on down each column while its own
+// brightness barely changes and the colour is still the sky's puts it back.
+void continueColumns(Analysis &a, const cv::Vec3d &mean, const cv::Matx33d &inverse) {
+    constexpr int kStillSky = 6; // grey levels between a pixel and the one above
+    for (int x = 0; x < a.width; ++x) {
+        int y = 0;
+        while (y < a.height && a.sky.at<uint8_t>(y, x))
+            ++y;
+        if (y == 0)
+            continue;
+        for (; y < a.height; ++y) {
+            const uint8_t *p = a.rgb.ptr<uint8_t>(y) + x * 3;
+            cv::Vec3d d(p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]);
+            if (std::abs(a.grey.at<uint8_t>(y, x) - a.grey.at<uint8_t>(y - 1, x)) > kStillSky ||
+                d.dot(inverse * d) > 9)
+                break;
+            a.sky.at<uint8_t>(y, x) = 255;
+        }
+    }
+}
+
 // Keeps the parts of `candidates` connected to a pixel of `seed`.
 cv::Mat linkedTo(const cv::Mat &candidates, const cv::Mat &seed) {
     cv::Mat labels;
@@ -207,9 +230,15 @@ void findSky(Analysis &a) {
         a.sky.setTo(0);
         return;
     }
+    continueColumns(a, mean, inverse);
     cv::Mat top(a.height, a.width, CV_8U, cv::Scalar(0));
     top.row(0).setTo(255);
     cv::Mat like = skyLike(a, threshold, mean, inverse);
     a.sky = linkedTo(like, a.sky | (top & like));
+    // Slivers of land one or two pixels wide are the blur of a side edge
+    // (or a wire): sky.
+    cv::Mat land = a.sky == 0;
+    cv::morphologyEx(land, land, cv::MORPH_OPEN, cv::Mat::ones(1, 3, CV_8U));
+    a.sky = land == 0;
     fillFloating(a.sky);
 }
