@@ -18,7 +18,9 @@
 //
 // MARKS is a text file: "# comments", then lines of "x y" points of the
 // skyline as fractions (0..1) of the fitted picture's width and height, from
-// left to right; the skyline runs straight between them.
+// left to right; the skyline runs straight between them. Other lines (the
+// "photo PATH" that bench/photo.sh reads) are skipped. Columns whose skyline
+// is the top row have no sky and are left out of the snow share.
 #include "photo_input.h"
 
 #include <opencv2/imgproc.hpp>
@@ -238,8 +240,12 @@ int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const
             }
             snow |= after & ~pack.solid[size_t(k)];
         }
-        int covered = 0;
+        // Columns whose skyline is the top row show no sky, and no skyline to snow on.
+        int covered = 0, columns = 0;
         for (int x = 0; x < width; ++x) {
+            if (skyline[size_t(x)] == 0)
+                continue;
+            ++columns;
             bool near = false;
             for (int dx = -kSkylineNear; dx <= kSkylineNear && !near; ++dx)
                 for (int dy = -kSkylineNear; dy <= kSkylineNear && !near; ++dy) {
@@ -249,7 +255,7 @@ int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const
                 }
             covered += near;
         }
-        std::printf("skyline_snow_share\t%.4f\n", double(covered) / width);
+        std::printf("skyline_snow_share\t%.4f\n", columns ? double(covered) / columns : 0.0);
     }
     if (!viewPath.empty() && !writeView(viewPath, pack, ledgeDepths(pack, 0), marks))
         return 1;

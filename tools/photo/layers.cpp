@@ -12,7 +12,6 @@ namespace {
 // Sizes in rows of a 1080-row picture, scaled to the picture's height.
 constexpr double kThickness = 4;     // a ledge, downward from its top edge
 constexpr double kGapClosed = 6;     // horizontal gaps closed up to this width
-constexpr double kSpeck = 40;        // pieces of fewer pixels than this times the thickness go
 constexpr double kNearGround = 12;   // the nearest depth's ground: this many rows above the bottom
 constexpr double kGroundStep = 2.5;  // each farther depth's ground this much higher
 
@@ -48,18 +47,6 @@ cv::Mat ledgeTops(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
     return tops;
 }
 
-void dropSpecks(cv::Mat &mask, int minArea) {
-    cv::Mat labels, stats, centres;
-    int count = cv::connectedComponentsWithStats(mask, labels, stats, centres, 8, CV_32S);
-    std::vector<uint8_t> keep(size_t(count), 0);
-    for (int i = 1; i < count; ++i)
-        keep[size_t(i)] = stats.at<int>(i, cv::CC_STAT_AREA) >= minArea;
-    for (int y = 0; y < mask.rows; ++y)
-        for (int x = 0; x < mask.cols; ++x)
-            if (!keep[size_t(labels.at<int>(y, x))])
-                mask.at<uint8_t>(y, x) = 0;
-}
-
 cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges, int k) {
     int height = grey.rows, thickness = scaledRows(kThickness, height);
     cv::Mat mask = ledgeTops(grey, a, ledges, k);
@@ -68,7 +55,6 @@ cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
     cv::dilate(mask, mask, down, cv::Point(0, 0));
     cv::Mat across = cv::Mat::ones(1, scaledRows(kGapClosed, height), CV_8U);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, across);
-    dropSpecks(mask, int(kSpeck * height / 1080.0) * thickness);
     int ground = height - scaledRows(kNearGround + kGroundStep * (kDepthLayers - 1 - k), height);
     mask.rowRange(std::max(0, ground), height).setTo(255);
     return mask;

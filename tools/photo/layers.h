@@ -10,7 +10,7 @@ struct PhotoLayers {
 
 // Lays the ledges (ledges.h, at the working size) onto full-size layers:
 // each ledge's top edge is put on the strongest brightness step near it,
-// thickened a few pixels downward, small gaps closed, specks dropped; then
+// thickened a few pixels downward and small gaps closed; then
 // every layer gets ground under the whole width near the bottom, nearer
 // depths lower, so snow of every depth settles somewhere.
 PhotoLayers buildLayers(const cv::Mat &picture, const Analysis &analysis, const cv::Mat &ledges);

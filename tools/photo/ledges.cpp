@@ -10,12 +10,21 @@ namespace {
 constexpr int kStepEdge = 90;      // Sobel strength of a ledge's brightness step (0 .. 1020)
 constexpr int kOutlineEdge = 40;   // weaker boundaries between segments are shading, not outlines
 constexpr int kSpreadReach = 3;    // depths a stacked ledge may move by
+constexpr int kSpeck = 4;          // working pixels: smaller pieces of ledge are dropped
 
 // The depth of a ledge at a pixel: a flat segment's own row, an upright
 // segment's band.
 int depthAt(const Analysis &a, int x, int y) {
     const Segment &s = a.segments[size_t(a.segment.at<int>(y, x))];
     return s.flat ? depthOfRow(a, y) : s.depth;
+}
+
+// The skyline's first rows are often a thin seam of blended pixels that the
+// segmentation keeps apart; what stands there is the segment a little below.
+int skylineDepth(const Analysis &a, int x, int y) {
+    constexpr int kBelowSeam = 3; // px
+    int below = std::min(a.height - 1, y + kBelowSeam);
+    return a.segment.at<int>(below, x) == kSkySegment ? depthAt(a, x, y) : depthAt(a, x, below);
 }
 
 // The depth of a whole segment: for a flat one, its middle row.
@@ -54,8 +63,8 @@ void markOutlines(const Analysis &a, cv::Mat &ledges) {
             int here = a.segment.at<int>(y, x), above = a.segment.at<int>(y - 1, x);
             if (here == kSkySegment || here == above)
                 continue;
-            if (above == kSkySegment)
-                ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
+            if (above == kSkySegment) // the skyline
+                ledges.at<uint8_t>(y, x) = uint8_t(skylineDepth(a, x, y));
             else if (std::max(a.edge.at<uint16_t>(y, x), a.edge.at<uint16_t>(y - 1, x)) > kOutlineEdge &&
                      segmentDepth(a, above) < segmentDepth(a, here))
                 tops.at<uint8_t>(y, x) = 255;
@@ -115,7 +124,7 @@ std::vector<Piece> piecesOf(const cv::Mat &ledges) {
 
 // Snow of one depth lands only on the first ledge of that depth in its
 // column: a lower ledge of the same depth (a sill under its roof) moves to
-// the nearest depth that is still open over all its columns.
+// the nearest depth that is still open over all its columns. Specks go.
 void spreadStacked(cv::Mat &ledges) {
     std::vector<Piece> pieces = piecesOf(ledges);
     std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &p, const Piece &q) {
@@ -127,6 +136,8 @@ void spreadStacked(cv::Mat &ledges) {
     const int order[] = {0, 1, -1, 2, -2, 3, -3};
     ledges.setTo(kNoLedge);
     for (const Piece &piece : pieces) {
+        if (piece.points.size() < size_t(kSpeck))
+            continue;
         int best = piece.depth, fewest = -1;
         for (int shift : order) {
             int k = piece.depth + shift;
