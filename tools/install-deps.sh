@@ -20,7 +20,7 @@ packages=(
 )
 # Photos from Debian: wallpapers (CC-BY-4.0) and OpenCV's example pictures.
 if [[ "${1:-}" == --bench-photos ]]; then
-  packages+=(lomiri-wallpapers-16.04 opencv-doc)
+  packages+=(lomiri-wallpapers-16.04 opencv-doc time)
 fi
 
 # dpkg's status line of a package ("want error-flag state") means its files are
