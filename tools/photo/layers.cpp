@@ -11,7 +11,7 @@ namespace {
 
 // Sizes in rows of a 1080-row picture, scaled to the picture's height.
 constexpr double kThickness = 4;     // a ledge, downward from its top edge
-constexpr double kGapClosed = 6;     // horizontal gaps closed up to this width
+constexpr double kGapClosed = 6;     // horizontal gaps closed up to about this width
 constexpr double kNearGround = 12;   // the nearest depth's ground: this many rows above the bottom
 constexpr double kGroundStep = 2.5;  // each farther depth's ground this much higher
 
@@ -50,10 +50,14 @@ cv::Mat ledgeTops(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
 cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges, int k) {
     int height = grey.rows, thickness = scaledRows(kThickness, height);
     cv::Mat mask = ledgeTops(grey, a, ledges, k);
-    // Thickened downward only: the top edge stays where the ledge is.
+    // Thickened downward only: the top edge stays where the ledge is. (A
+    // dilation reads the kernel's cells around its anchor, so the anchor on
+    // the last row copies each pixel to the rows below it.)
     cv::Mat down = cv::Mat::ones(thickness, 1, CV_8U);
-    cv::dilate(mask, mask, down, cv::Point(0, 0));
-    cv::Mat across = cv::Mat::ones(1, scaledRows(kGapClosed, height), CV_8U);
+    cv::dilate(mask, mask, down, cv::Point(0, thickness - 1));
+    // An odd width keeps the anchor in the middle: an even one would shift
+    // every ledge by a column.
+    cv::Mat across = cv::Mat::ones(1, 2 * (scaledRows(kGapClosed, height) / 2) + 1, CV_8U);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, across);
     int ground = height - scaledRows(kNearGround + kGroundStep * (kDepthLayers - 1 - k), height);
     mask.rowRange(std::max(0, ground), height).setTo(255);
