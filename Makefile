@@ -7,7 +7,7 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench install package clean sanitize soak
+.PHONY: all deps configure build run test bench bench-photo install package clean sanitize soak
 
 all: build
 
@@ -55,7 +55,9 @@ test: build sanitize
 soak: build sanitize
 	bash tools/checks/soak.sh $(ASAN_DIR)/wintervale-render $(BUILD_DIR)/Wintervale
 
-# The benchmark program, then the real saver in Xvfb: start-up, memory, CPU.
+# The benchmark program, then the real saver in Xvfb: start-up, memory, CPU;
+# last wintervale-photo's speed and scores, on photos from Debian packages
+# installed for it alone (install-deps.sh --bench-photos).
 # BENCH_QUICK=1 takes fewer start-ups and a 10 s CPU window instead of 30 s.
 BENCH_RUNS = $(if $(BENCH_QUICK),3,5)
 BENCH_CPU_SECONDS = $(if $(BENCH_QUICK),10,30)
@@ -64,6 +66,11 @@ bench: build
 	BUILD_DIR=$(BUILD_DIR) bash bench/startup.sh $(BENCH_RUNS)
 	BUILD_DIR=$(BUILD_DIR) bash bench/memory.sh $(if $(BENCH_QUICK),1,3)
 	BUILD_DIR=$(BUILD_DIR) bash bench/xvfb-cpu.sh $(BENCH_CPU_SECONDS)
+	$(MAKE) bench-photo
+
+bench-photo: build
+	@bash tools/install-deps.sh --bench-photos
+	BUILD_DIR=$(BUILD_DIR) bash bench/photo.sh $(BENCH_RUNS)
 
 # DESTDIR, when given, stages the install under it (cmake reads it from the environment).
 # Stripped, as the package is: no symbols, debug information or tool notes.

@@ -12,11 +12,20 @@
 #   share/man/man6/wintervale.6.gz
 #   share/doc/wintervale/{copyright,changelog.gz}
 #
+# and, in the package wintervale-photo (component photo), the one program
+# that links OpenCV:
+#   lib/wintervale/wintervale-photo       makes a data folder from a photo
+#   games/wintervale-photo                relative symlink to it
+#   share/man/man6/wintervale-photo.6.gz
+#   share/doc/wintervale-photo/{copyright,changelog.gz}
+#
 # The program finds its pictures through /proc/self/exe, which resolves the
 # symlinks, so the hack dir and games/ hold only links and the pictures stay
 # with the real executable. Debian's login PATH has /usr/local/games and
 # /usr/games, so `wintervale /S` works from a shell after either install.
 include(GNUInstallDirs)
+# Everything not marked otherwise belongs to the screensaver's own package.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME wintervale)
 
 set(WINTERVALE_MAINTAINER "Wintervale maintainers <maintainers@wintervale.example.org>"
     CACHE STRING "Maintainer line of the Debian package")
@@ -37,10 +46,22 @@ if(TARGET wintervale-scenegen)
   install(TARGETS wintervale-scenegen RUNTIME DESTINATION ${wintervale_home})
   list(APPEND wintervale_programs wintervale-scenegen)
 endif()
+if(TARGET wintervale-photo)
+  install(TARGETS wintervale-photo RUNTIME DESTINATION ${wintervale_home} COMPONENT photo)
+endif()
 # A stripped install (`cmake --install --strip`, `make install`, the package)
 # also drops the compilers' .comment and the .note section, as dh_strip does:
 # plain strip keeps them, and they only say which tools built the programs.
-foreach(name ${wintervale_programs})
+set(wintervale_photo_programs)
+if(TARGET wintervale-photo)
+  set(wintervale_photo_programs wintervale-photo)
+endif()
+foreach(name ${wintervale_programs} ${wintervale_photo_programs})
+  if(name STREQUAL "wintervale-photo")
+    set(strip_component photo)
+  else()
+    set(strip_component wintervale)
+  endif()
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${wintervale_home}/${name}\")
@@ -50,7 +71,7 @@ foreach(name ${wintervale_programs})
         message(FATAL_ERROR \"strip could not clean \${program}\")
       endif()
     endif()
-  ")
+  " COMPONENT ${strip_component})
 endforeach()
 
 # The link is made in the build tree and installed as a link.
@@ -61,6 +82,10 @@ install(FILES ${packaging_bin}/wintervale DESTINATION ${wintervale_hackdir})
 file(MAKE_DIRECTORY ${packaging_bin}/games)
 file(CREATE_LINK ../${wintervale_home}/wintervale ${packaging_bin}/games/wintervale SYMBOLIC)
 install(FILES ${packaging_bin}/games/wintervale DESTINATION ${wintervale_gamesdir})
+if(TARGET wintervale-photo)
+  file(CREATE_LINK ../${wintervale_home}/wintervale-photo ${packaging_bin}/games/wintervale-photo SYMBOLIC)
+  install(FILES ${packaging_bin}/games/wintervale-photo DESTINATION ${wintervale_gamesdir} COMPONENT photo)
+endif()
 
 install(FILES ${packaging_src}/wintervale.xml DESTINATION share/xscreensaver/config)
 
@@ -88,27 +113,53 @@ function(wintervale_gzip source output)
 endfunction()
 wintervale_gzip(${packaging_src}/wintervale.6 ${packaging_bin}/wintervale.6.gz)
 wintervale_gzip(${packaging_src}/changelog ${packaging_bin}/changelog.gz)
-add_custom_target(wintervale_docs ALL DEPENDS ${packaging_bin}/wintervale.6.gz ${packaging_bin}/changelog.gz)
+wintervale_gzip(${packaging_src}/wintervale-photo.6 ${packaging_bin}/wintervale-photo.6.gz)
+add_custom_target(wintervale_docs ALL DEPENDS ${packaging_bin}/wintervale.6.gz ${packaging_bin}/changelog.gz
+                  ${packaging_bin}/wintervale-photo.6.gz)
 
 install(FILES ${packaging_bin}/wintervale.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${packaging_src}/copyright ${packaging_bin}/changelog.gz DESTINATION share/doc/wintervale)
+if(TARGET wintervale-photo)
+  install(FILES ${packaging_src}/copyright ${packaging_bin}/changelog.gz DESTINATION share/doc/wintervale-photo
+          COMPONENT photo)
+  install(FILES ${packaging_bin}/wintervale-photo.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT photo)
+endif()
 
-# The Debian package: `make package`, or `cpack -G DEB` in the build dir.
+# The Debian packages: `make package`, or `cpack -G DEB` in the build dir,
+# one per component: wintervale, and wintervale-photo, which alone pulls in
+# Debian's OpenCV libraries.
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL wintervale)
+if(TARGET wintervale-photo)
+  list(APPEND CPACK_COMPONENTS_ALL photo)
+endif()
+set(CPACK_DEBIAN_WINTERVALE_PACKAGE_NAME wintervale)
+set(CPACK_DEBIAN_PHOTO_PACKAGE_NAME wintervale-photo)
+# The photo tool's packs bring the sleigh and flakes, but showing them takes
+# the screensaver.
+set(CPACK_DEBIAN_PHOTO_PACKAGE_DEPENDS "wintervale (= ${WINTERVALE_VERSION})")
+set(CPACK_DEBIAN_PHOTO_DESCRIPTION "snow piling up on your own photo (scene maker for wintervale)
+wintervale-photo turns a photograph of a house, a street, a farm, a skyline
+or a mountain into a scene for the wintervale screensaver: the sky stays
+free, and the snow piles up on the photo's roofs, sills, tree crowns, fences,
+ridges and ground, nearer things at nearer depths.")
 set(CPACK_PACKAGE_NAME wintervale)
 set(CPACK_PACKAGE_VERSION ${WINTERVALE_VERSION})
 set(CPACK_PACKAGE_CONTACT ${WINTERVALE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PHOTO_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_WINTERVALE_FILE_NAME DEB-DEFAULT)
 # Like xsnow: its command sits in /usr/games, where Debian puts the programs of
 # section games.
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xscreensaver | mate-screensaver")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "snow falling and piling up on a winter picture (screensaver)")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Wintervale is a full-screen screensaver: about eight thousand snowflakes fall
+set(CPACK_DEBIAN_WINTERVALE_PACKAGE_RECOMMENDS "xscreensaver | mate-screensaver")
+set(CPACK_DEBIAN_WINTERVALE_DESCRIPTION "snow falling and piling up on a winter picture (screensaver)
+Wintervale is a full-screen screensaver: about eight thousand snowflakes fall
 at 26 depths in a slowly turning wind over a moonlit winter valley. The flakes
 of the farther depths land on the roofs, branches, ridges and ground of the
 picture, slide off edges and pile up, so the snow grows for as long as it runs.

@@ -52,6 +52,12 @@ std::set<std::string> expectedFiles() {
         "share/man/man6/wintervale.6.gz",
         "share/doc/wintervale/copyright",
         "share/doc/wintervale/changelog.gz",
+        // wintervale-photo's own package
+        "lib/wintervale/wintervale-photo",
+        "games/wintervale-photo",
+        "share/man/man6/wintervale-photo.6.gz",
+        "share/doc/wintervale-photo/copyright",
+        "share/doc/wintervale-photo/changelog.gz",
     };
     for (const std::string &name : dataFolderFiles())
         files.insert("lib/wintervale/Wintervale/" + name);

@@ -72,15 +72,39 @@ std::vector<std::string> packagePaths(const std::string &deb, int *status) {
     return paths;
 }
 
-// Purges the package when the test ends, whatever failed on the way.
+// Purges the packages when the test ends, whatever failed on the way.
 struct PurgeOnExit {
     bool armed = false;
     ~PurgeOnExit() {
         int status = -1;
         if (armed)
-            run(kAptGet + "purge wintervale", &status, kAptMs);
+            run(kAptGet + "purge wintervale wintervale-photo", &status, kAptMs);
     }
 };
+
+// wintervale-photo, the package that alone brings OpenCV: it depends on the
+// screensaver and Debian's OpenCV libraries, and makes a scene once installed.
+void expectPhotoPackageWorks(const std::string &deb, const std::string &version) {
+    int status = -1;
+    std::string depends = run("dpkg-deb -f " + shellQuoted(deb) + " Depends", &status);
+    for (const std::string &library : {"wintervale (= " + version + ")", std::string("libopencv-core406"),
+                                      std::string("libopencv-imgproc406")})
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
+    std::string unpacked = makeTempDir("photo-package-files");
+    std::string output = run("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(unpacked), &status);
+    ASSERT_EQ(status, 0) << output;
+    ASSERT_NO_FATAL_FAILURE(expectHardenedProgram(unpacked + "usr/lib/wintervale/wintervale-photo"));
+    ASSERT_NO_FATAL_FAILURE(expectStrippedProgram(unpacked + "usr/lib/wintervale/wintervale-photo"));
+
+    output = run(kAptGet + "install --no-install-recommends " + shellQuoted(deb), &status, kAptMs);
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(firstLine(run("man -w 6 wintervale-photo", &status)), "/usr/share/man/man6/wintervale-photo.6.gz");
+    std::string pack = makeTempDir("photo-package-pack") + "pack";
+    output = run("env PATH=/usr/bin:/bin:/usr/games wintervale-photo --size 320x180 "
+                 "/usr/lib/wintervale/Wintervale/BG.jpg " + shellQuoted(pack), &status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(fs::is_regular_file(pack + "/COL16.gif"));
+}
 
 } // namespace
 
@@ -99,21 +123,28 @@ TEST(DebianPackage, InstallsWithAptRunsAsAHackAndPurgesWithoutATrace) {
                                  shellQuoted(kBuildDir + "/CPackConfig.cmake"),
                              &status, kAptMs);
     ASSERT_EQ(status, 0) << output;
-    std::vector<std::string> debs;
+    // Two packages: the screensaver, and wintervale-photo.
+    std::set<std::string> debs;
     for (const auto &entry : fs::directory_iterator(out))
         if (entry.path().extension() == ".deb")
-            debs.push_back(entry.path().string());
-    ASSERT_EQ(debs.size(), 1u) << output;
-    const std::string deb = debs[0];
-
-    std::string version = firstLine(run("dpkg-deb -f " + shellQuoted(deb) + " Version", &status));
+            debs.insert(entry.path().filename().string());
+    ASSERT_EQ(debs.size(), 2u) << output;
     std::string arch = firstLine(run("dpkg --print-architecture", &status));
-    EXPECT_EQ(fs::path(deb).filename().string(), "wintervale_" + version + "_" + arch + ".deb");
+    std::string version;
+    for (const std::string &name : debs)
+        if (name.rfind("wintervale_", 0) == 0)
+            version = firstLine(run("dpkg-deb -f " + shellQuoted(out + name) + " Version", &status));
+    ASSERT_FALSE(version.empty()) << "no wintervale_*.deb";
+    EXPECT_EQ(debs, (std::set<std::string>{"wintervale_" + version + "_" + arch + ".deb",
+                                           "wintervale-photo_" + version + "_" + arch + ".deb"}));
+    const std::string deb = out + "wintervale_" + version + "_" + arch + ".deb";
+    const std::string photoDeb = out + "wintervale-photo_" + version + "_" + arch + ".deb";
     RecordProperty("package_bytes", static_cast<int>(fs::file_size(deb)));
     // dpkg-shlibdeps found the libraries the program links.
     std::string depends = run("dpkg-deb -f " + shellQuoted(deb) + " Depends", &status);
     for (const char *library : {"libsdl1.2debian", "libsdl-image1.2", "libsdl-gfx1.2", "libx11-6", "libc6"})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
+    EXPECT_EQ(depends.find("opencv"), std::string::npos) << "the screensaver pulls in OpenCV: " << depends;
 
     std::vector<std::string> paths = packagePaths(deb, &status);
     ASSERT_EQ(status, 0);
@@ -146,7 +177,9 @@ TEST(DebianPackage, InstallsWithAptRunsAsAHackAndPurgesWithoutATrace) {
     std::error_code missing; // an empty path then: no throw in the middle of the test
     EXPECT_EQ(fs::canonical("/usr/games/wintervale", missing), "/usr/lib/wintervale/wintervale");
 
-    output = run(kAptGet + "purge wintervale", &status, kAptMs);
+    ASSERT_NO_FATAL_FAILURE(expectPhotoPackageWorks(photoDeb, version));
+
+    output = run(kAptGet + "purge wintervale wintervale-photo", &status, kAptMs);
     purge.armed = false;
     ASSERT_EQ(status, 0) << output;
     EXPECT_FALSE(packagePresent()) << packageState();

@@ -2,6 +2,10 @@
 # Installs the Debian packages the project needs, only those missing,
 # without questions. Runs as root, or through sudo otherwise. Every build
 # runs it, so when nothing is missing it only asks dpkg and never apt.
+#
+#   install-deps.sh                  what the build and the tests need
+#   install-deps.sh --bench-photos   also the real photos wintervale-photo's
+#                                    benchmark measures (about 110 MB to fetch)
 set -euo pipefail
 
 packages=(
@@ -12,7 +16,12 @@ packages=(
   xvfb xdotool x11-utils imagemagick xscreensaver
   dpkg-dev file libxml2-utils desktop-file-utils man-db
   valgrind strace
+  libopencv-imgproc-dev
 )
+# Photos from Debian: wallpapers (CC-BY-4.0) and OpenCV's example pictures.
+if [[ "${1:-}" == --bench-photos ]]; then
+  packages+=(lomiri-wallpapers-16.04 opencv-doc time)
+fi
 
 # dpkg's status line of a package ("want error-flag state") means its files are
 # in place when nothing went wrong and the state is "installed", or one of the

@@ -116,7 +116,7 @@ void indexRow(const Image &image, int y, const std::map<uint32_t, int> &palette,
     }
 }
 
-bool gifTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palette) {
+bool gifTo(FILE *file, int width, int height, const std::vector<uint8_t> &indexes, const GifPalette &palette) {
     int bits = 1;
     while ((1 << bits) < static_cast<int>(palette.size()))
         ++bits;
@@ -125,19 +125,20 @@ bool gifTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palett
         return false;
     for (int i = 0; i < colours->ColorCount; ++i)
         colours->Colors[i] = GifColorType{0, 0, 0};
-    for (const auto &[key, index] : palette)
-        colours->Colors[index] = GifColorType{uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
+    for (size_t i = 0; i < palette.size(); ++i)
+        colours->Colors[i] = GifColorType{palette[i][0], palette[i][1], palette[i][2]};
     int error = 0;
     GifFileType *gif = EGifOpen(file, gifWrite, &error);
     bool ok = gif != nullptr;
     if (ok) {
         EGifSetGifVersion(gif, true);
-        ok = EGifPutScreenDesc(gif, image.width, image.height, bits, 0, colours) == GIF_OK &&
-             EGifPutImageDesc(gif, 0, 0, image.width, image.height, false, nullptr) == GIF_OK;
-        std::vector<GifPixelType> line(static_cast<size_t>(image.width));
-        for (int y = 0; ok && y < image.height; ++y) {
-            indexRow(image, y, palette, line.data());
-            ok = EGifPutLine(gif, line.data(), image.width) == GIF_OK;
+        ok = EGifPutScreenDesc(gif, width, height, bits, 0, colours) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+        std::vector<GifPixelType> line(static_cast<size_t>(width));
+        for (int y = 0; ok && y < height; ++y) {
+            const uint8_t *row = &indexes[static_cast<size_t>(y) * width];
+            line.assign(row, row + width);
+            ok = EGifPutLine(gif, line.data(), width) == GIF_OK;
         }
         ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
     }
@@ -210,12 +211,29 @@ bool writeJpeg(const std::string &path, const Image &image, int quality) {
 
 bool writeGif(const std::string &path, const Image &image) {
     std::map<uint32_t, int> palette;
-    return paletteOf(image, palette) &&
-           writeAtomically(path, [&](FILE *file) { return gifTo(file, image, palette); });
+    if (!paletteOf(image, palette))
+        return false;
+    GifPalette colours;
+    for (const auto &[key, index] : palette)
+        colours.push_back({uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)});
+    std::vector<uint8_t> indexes(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        indexRow(image, y, palette, &indexes[static_cast<size_t>(y) * image.width]);
+    return writeIndexedGif(path, image.width, image.height, indexes, colours);
 }
 
 bool writePalettedPng(const std::string &path, const Image &image) {
     std::map<uint32_t, int> palette;
     return paletteOf(image, palette) &&
            writeAtomically(path, [&](FILE *file) { return palettedPngTo(file, image, palette); });
+}
+
+bool writeIndexedGif(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
+                     const GifPalette &palette) {
+    if (palette.empty() || palette.size() > 256 || indexes.size() != static_cast<size_t>(width) * height)
+        return false;
+    for (uint8_t index : indexes)
+        if (index >= palette.size())
+            return false;
+    return writeAtomically(path, [&](FILE *file) { return gifTo(file, width, height, indexes, palette); });
 }

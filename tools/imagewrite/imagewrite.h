@@ -3,6 +3,7 @@
 // Used by the scene generator, the headless renderer and the tests' fixtures.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,3 +30,9 @@ bool writeJpeg(const std::string &path, const Image &image, int quality = 92); /
 bool writeGif(const std::string &path, const Image &image);
 // The same palette and indexes as writeGif, as an 8-bit paletted PNG.
 bool writePalettedPng(const std::string &path, const Image &image);
+
+// A GIF from palette indexes (width x height, rows top to bottom) and up to
+// 256 palette colours (r g b); false when an index has no colour.
+using GifPalette = std::vector<std::array<uint8_t, 3>>;
+bool writeIndexedGif(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
+                     const GifPalette &palette);

@@ -1,0 +1,170 @@
+#include "ledges.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kStepEdge = 90;      // Sobel strength of a ledge's brightness step (0 .. 1020)
+constexpr int kOutlineEdge = 40;   // weaker boundaries between segments are shading, not outlines
+constexpr int kSpreadReach = 3;    // depths a stacked ledge may move by
+constexpr int kSpeck = 4;          // working pixels: smaller pieces of ledge are dropped
+
+// The depth of a ledge at a pixel: a flat segment's own row, an upright
+// segment's band.
+int depthAt(const Analysis &a, int x, int y) {
+    const Segment &s = a.segments[size_t(a.segment.at<int>(y, x))];
+    return s.flat ? depthOfRow(a, y) : s.depth;
+}
+
+// The skyline's first rows are often a thin seam of blended pixels that the
+// segmentation keeps apart; what stands there is the segment a little below.
+int skylineDepth(const Analysis &a, int x, int y) {
+    constexpr int kBelowSeam = 3; // px
+    int below = std::min(a.height - 1, y + kBelowSeam);
+    return a.segment.at<int>(below, x) == kSkySegment ? depthAt(a, x, y) : depthAt(a, x, below);
+}
+
+// The depth of a whole segment: for a flat one, its middle row.
+int segmentDepth(const Analysis &a, int id) {
+    const Segment &s = a.segments[size_t(id)];
+    return s.flat ? depthOfRow(a, (s.top + s.bottom) / 2.0) : s.depth;
+}
+
+// Marks the pieces of `found` (255) that run at least minLength columns and
+// rise at most `slope` rows per column over their extent, at the depth of
+// their pixels, where no ledge is yet.
+void markLongPieces(const Analysis &a, const cv::Mat &found, int minLength, double slope, cv::Mat &ledges) {
+    cv::Mat labels, stats, centres;
+    int count = cv::connectedComponentsWithStats(found, labels, stats, centres, 8, CV_32S);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label <= 0 || label >= count || ledges.at<uint8_t>(y, x) != kNoLedge)
+                continue;
+            int width = stats.at<int>(label, cv::CC_STAT_WIDTH), height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
+            if (width >= minLength && height <= width * slope)
+                ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
+        }
+}
+
+int longLedge(const Analysis &a) {
+    return std::max(6, a.width / 50);
+}
+
+// The skyline, whole; and the tops of segments in front of something
+// farther, where they run long enough to be more than texture.
+void markOutlines(const Analysis &a, cv::Mat &ledges) {
+    cv::Mat tops(a.height, a.width, CV_8U, cv::Scalar(0));
+    for (int y = 1; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int here = a.segment.at<int>(y, x), above = a.segment.at<int>(y - 1, x);
+            if (here == kSkySegment || here == above)
+                continue;
+            if (above == kSkySegment) // the skyline
+                ledges.at<uint8_t>(y, x) = uint8_t(skylineDepth(a, x, y));
+            else if (std::max(a.edge.at<uint16_t>(y, x), a.edge.at<uint16_t>(y - 1, x)) > kOutlineEdge &&
+                     segmentDepth(a, above) < segmentDepth(a, here))
+                tops.at<uint8_t>(y, x) = 255;
+        }
+    markLongPieces(a, tops, longLedge(a) / 2, 2.0, ledges);
+}
+
+// Long, near-horizontal brightness steps. On upright things a step brighter
+// above is a lit top over a shaded face: a sill, a wall top, a fence rail.
+// On flat ground a step brighter below is a crest, its lit near slope in
+// front of the shaded foot of the farther ground; the other way round it is
+// a shadow lying across the field, and no ledge.
+void markSteps(const Analysis &a, cv::Mat &ledges) {
+    cv::Mat steps(a.height, a.width, CV_8U, cv::Scalar(0));
+    for (int y = 1; y + 1 < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int s = a.segment.at<int>(y, x);
+            if (s == kSkySegment)
+                continue;
+            int sign = a.segments[size_t(s)].flat ? 1 : -1; // the side that must be brighter
+            int step = sign * a.gy.at<int16_t>(y, x);
+            if (step > kStepEdge && step > 2 * std::abs(a.gx.at<int16_t>(y, x)) &&
+                step >= sign * a.gy.at<int16_t>(y - 1, x) && step > sign * a.gy.at<int16_t>(y + 1, x))
+                steps.at<uint8_t>(y, x) = 255;
+        }
+    markLongPieces(a, steps, longLedge(a), 0.25, ledges);
+}
+
+// One connected piece of ledge at one depth.
+struct Piece {
+    int depth;
+    int top, left;
+    std::vector<cv::Point> points;
+};
+
+std::vector<Piece> piecesOf(const cv::Mat &ledges) {
+    std::vector<Piece> pieces;
+    for (int k = 0; k < kDepthLayers; ++k) {
+        cv::Mat labels;
+        int count = cv::connectedComponents(ledges == k, labels, 8, CV_32S);
+        size_t first = pieces.size();
+        for (int i = 1; i < count; ++i)
+            pieces.push_back(Piece{k, ledges.rows, ledges.cols, {}});
+        for (int y = 0; y < ledges.rows; ++y)
+            for (int x = 0; x < ledges.cols; ++x) {
+                int label = labels.at<int>(y, x);
+                if (label == 0)
+                    continue;
+                Piece &p = pieces[first + size_t(label - 1)];
+                p.points.push_back(cv::Point(x, y));
+                p.top = std::min(p.top, y);
+                p.left = std::min(p.left, x);
+            }
+    }
+    return pieces;
+}
+
+// Snow of one depth lands only on the first ledge of that depth in its
+// column: a lower ledge of the same depth (a sill under its roof) moves to
+// the nearest depth that is still open over all its columns. Specks go.
+void spreadStacked(cv::Mat &ledges) {
+    std::vector<Piece> pieces = piecesOf(ledges);
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &p, const Piece &q) {
+        return p.top != q.top ? p.top < q.top : p.left != q.left ? p.left < q.left : p.depth < q.depth;
+    });
+    // Lowest ledge row so far per depth and column; -1 where none.
+    std::vector<int> lowest(size_t(kDepthLayers) * size_t(ledges.cols), -1);
+    auto at = [&](int k, int x) -> int & { return lowest[size_t(k) * size_t(ledges.cols) + size_t(x)]; };
+    const int order[] = {0, 1, -1, 2, -2, 3, -3};
+    ledges.setTo(kNoLedge);
+    for (const Piece &piece : pieces) {
+        if (piece.points.size() < size_t(kSpeck))
+            continue;
+        int best = piece.depth, fewest = -1;
+        for (int shift : order) {
+            int k = piece.depth + shift;
+            if (k < 0 || k >= kDepthLayers || std::abs(shift) > kSpreadReach)
+                continue;
+            int clashes = 0;
+            // Any other ledge of depth k in the column, above or below, is a clash.
+            for (const cv::Point &p : piece.points)
+                clashes += at(k, p.x) >= 0 && std::abs(at(k, p.x) - p.y) > 2;
+            if (fewest < 0 || clashes < fewest)
+                best = k, fewest = clashes;
+            if (clashes == 0)
+                break;
+        }
+        for (const cv::Point &p : piece.points) {
+            ledges.at<uint8_t>(p) = uint8_t(best);
+            at(best, p.x) = std::max(at(best, p.x), p.y);
+        }
+    }
+}
+
+} // namespace
+
+cv::Mat findLedges(const Analysis &a) {
+    cv::Mat ledges(a.height, a.width, CV_8U, cv::Scalar(kNoLedge));
+    markOutlines(a, ledges);
+    markSteps(a, ledges);
+    spreadStacked(ledges);
+    return ledges;
+}

@@ -1,0 +1,15 @@
+// Where snow can lie, and at which depth: the ledges of the photo.
+#pragma once
+
+#include "analysis.h"
+
+constexpr uint8_t kNoLedge = 255;
+
+// At the working size, per pixel the depth band (0 .. 15) of the ledge whose
+// top edge lies there, or kNoLedge. Ledges are the skyline, the tops of
+// segments standing in front of something farther away, and long
+// near-horizontal edges brighter above on upright things (sills, wall tops,
+// fences, rails). Ledges of one depth stacked in a column are spread over
+// the neighbouring depths, since snow of one depth only ever reaches the
+// topmost of them.
+cv::Mat findLedges(const Analysis &analysis);

@@ -1,0 +1,302 @@
+#include "photo_input.h"
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <jerror.h>
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE *file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+std::string sizeText(long long width, long long height) {
+    return std::to_string(width) + "x" + std::to_string(height) + " pixels";
+}
+
+// The header's size against the limits, before a pixel is decoded: a
+// 100-megapixel picture takes 300 MB as RGB, and a bigger header may lie.
+bool sizeAllowed(long long width, long long height, std::string &reason) {
+    if (width < kMinPhotoSide || height < kMinPhotoSide) {
+        reason = "too small: " + sizeText(width, height) + ", each side needs at least " +
+                 std::to_string(kMinPhotoSide);
+        return false;
+    }
+    if (width * height > kMaxPhotoPixels) {
+        reason = "too large: " + sizeText(width, height) + ", over 100 megapixels";
+        return false;
+    }
+    return true;
+}
+
+// ---- JPEG ------------------------------------------------------------------
+
+// libjpeg reports errors through a callback that must not return; the jump
+// back to readJpeg is the library's documented way out.
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    jmp_buf escape;
+    bool truncated = false;
+    char message[JMSG_LENGTH_MAX] = "";
+};
+
+void jpegFail(j_common_ptr jpeg) {
+    JpegErrors *errors = reinterpret_cast<JpegErrors *>(jpeg->err);
+    jpeg->err->format_message(jpeg, errors->message);
+    std::longjmp(errors->escape, 1);
+}
+
+// A file that ends early is only a warning to libjpeg, which fills the rest
+// with grey; here it makes the photo unusable.
+void jpegWarn(j_common_ptr jpeg, int level) {
+    if (level < 0 && jpeg->err->msg_code == JWRN_JPEG_EOF)
+        reinterpret_cast<JpegErrors *>(jpeg->err)->truncated = true;
+}
+
+// CMYK as libjpeg hands it over: Adobe's files store the inks inverted.
+void cmykRowToRgb(const uint8_t *cmyk, uint8_t *rgb, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        int k = inverted ? cmyk[3] : 255 - cmyk[3];
+        for (int c = 0; c < 3; ++c) {
+            int ink = inverted ? cmyk[c] : 255 - cmyk[c];
+            rgb[c] = uint8_t((ink * k + 127) / 255);
+        }
+    }
+}
+
+bool readJpeg(FILE *file, cv::Mat &rgb, std::string &reason) {
+    jpeg_decompress_struct jpeg;
+    JpegErrors errors;
+    jpeg.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFail;
+    errors.manager.emit_message = jpegWarn;
+    std::vector<uint8_t> cmyk;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&jpeg);
+        rgb.release();
+        reason = std::string("damaged JPEG: ") + errors.message;
+        return false;
+    }
+    jpeg_create_decompress(&jpeg);
+    jpeg_stdio_src(&jpeg, file);
+    jpeg_read_header(&jpeg, TRUE);
+    if (!sizeAllowed(jpeg.image_width, jpeg.image_height, reason)) {
+        jpeg_destroy_decompress(&jpeg);
+        return false;
+    }
+    bool ink = jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK;
+    jpeg.out_color_space = ink ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&jpeg);
+    rgb.create(int(jpeg.output_height), int(jpeg.output_width), CV_8UC3);
+    if (ink)
+        cmyk.resize(size_t(jpeg.output_width) * 4);
+    while (jpeg.output_scanline < jpeg.output_height && !errors.truncated) {
+        uint8_t *row = rgb.ptr<uint8_t>(int(jpeg.output_scanline));
+        JSAMPROW rows[1] = {ink ? cmyk.data() : row};
+        jpeg_read_scanlines(&jpeg, rows, 1);
+        if (ink)
+            cmykRowToRgb(cmyk.data(), row, int(jpeg.output_width), jpeg.saw_Adobe_marker);
+    }
+    if (!errors.truncated)
+        jpeg_finish_decompress(&jpeg);
+    jpeg_destroy_decompress(&jpeg);
+    if (errors.truncated) {
+        rgb.release();
+        reason = "truncated JPEG";
+        return false;
+    }
+    return true;
+}
+
+// ---- PNG -------------------------------------------------------------------
+
+struct PngErrors {
+    jmp_buf escape;
+    char message[200] = "";
+};
+
+void pngFail(png_structp png, png_const_charp message) {
+    PngErrors *errors = static_cast<PngErrors *>(png_get_error_ptr(png));
+    std::snprintf(errors->message, sizeof errors->message, "%s", message);
+    std::longjmp(errors->escape, 1);
+}
+
+void pngWarn(png_structp, png_const_charp) {}
+
+// Alpha is laid over black: what shows through a transparent photo is night.
+void dropAlpha(const uint8_t *rgba, uint8_t *rgb, int width) {
+    for (int x = 0; x < width; ++x, rgba += 4, rgb += 3)
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = uint8_t((rgba[c] * rgba[3] + 127) / 255);
+}
+
+bool readPng(FILE *file, cv::Mat &rgb, std::string &reason) {
+    PngErrors errors;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, pngFail, pngWarn);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        reason = "out of memory";
+        return false;
+    }
+    cv::Mat rgba;
+    std::vector<png_bytep> rows; // made before the jump point: a jump skips no destructor
+    if (setjmp(errors.escape)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        rgb.release();
+        reason = std::string("damaged or truncated PNG: ") + errors.message;
+        return false;
+    }
+    png_init_io(png, file);
+    // Sides past libpng's default cap of a million pixels are still within
+    // the 100-megapixel limit checked below.
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    png_read_info(png, info);
+    if (!sizeAllowed(png_get_image_width(png, info), png_get_image_height(png, info), reason)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_expand(png); // palette to RGB, small greys to 8 bits, tRNS to alpha
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    int width = int(png_get_image_width(png, info)), height = int(png_get_image_height(png, info));
+    rgba.create(height, width, CV_8UC4);
+    rows.resize(size_t(height));
+    for (int y = 0; y < height; ++y)
+        rows[size_t(y)] = rgba.ptr<uint8_t>(y);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    rgb.create(height, width, CV_8UC3);
+    for (int y = 0; y < height; ++y)
+        dropAlpha(rgba.ptr<uint8_t>(y), rgb.ptr<uint8_t>(y), width);
+    return true;
+}
+
+// ---- GIF -------------------------------------------------------------------
+
+// The transparent index of a graphic control block, or -1.
+int transparentIndex(const GifByteType *block) {
+    return block[0] >= 4 && (block[1] & 1) ? block[4] : -1;
+}
+
+// Draws the frame's lines onto the screen picture, clipped to it.
+bool readGifFrame(GifFileType *gif, cv::Mat &rgb, int transparent) {
+    const GifImageDesc &frame = gif->Image;
+    const ColorMapObject *colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (colours == nullptr || frame.Width <= 0 || frame.Height <= 0)
+        return false;
+    std::vector<GifPixelType> line(size_t(frame.Width));
+    // Interlaced frames store rows in four passes.
+    static const int kPassStart[4] = {0, 4, 2, 1}, kPassStep[4] = {8, 8, 4, 2};
+    int passes = frame.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        int start = frame.Interlace ? kPassStart[pass] : 0, step = frame.Interlace ? kPassStep[pass] : 1;
+        for (int row = start; row < frame.Height; row += step) {
+            if (DGifGetLine(gif, line.data(), frame.Width) != GIF_OK)
+                return false;
+            int y = frame.Top + row;
+            if (y < 0 || y >= rgb.rows)
+                continue;
+            uint8_t *out = rgb.ptr<uint8_t>(y);
+            for (int i = 0; i < frame.Width; ++i) {
+                int x = frame.Left + i, index = line[size_t(i)];
+                if (x < 0 || x >= rgb.cols || index == transparent || index >= colours->ColorCount)
+                    continue;
+                const GifColorType &c = colours->Colors[index];
+                out[x * 3] = c.Red;
+                out[x * 3 + 1] = c.Green;
+                out[x * 3 + 2] = c.Blue;
+            }
+        }
+    }
+    return true;
+}
+
+bool readGif(FILE *file, cv::Mat &rgb, std::string &reason) {
+    int error = 0;
+    // giflib takes over the descriptor and closes it; the FILE stays ours.
+    int fd = dup(fileno(file));
+    GifFileType *gif = DGifOpenFileHandle(fd, &error);
+    if (gif == nullptr) {
+        reason = std::string("damaged GIF: ") + GifErrorString(error);
+        return false;
+    }
+    bool ok = sizeAllowed(gif->SWidth, gif->SHeight, reason);
+    int transparent = -1;
+    bool drawn = false;
+    if (ok)
+        rgb = cv::Mat(gif->SHeight, gif->SWidth, CV_8UC3, cv::Scalar(0, 0, 0));
+    while (ok && !drawn) {
+        GifRecordType record;
+        ok = DGifGetRecordType(gif, &record) == GIF_OK;
+        if (ok && record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType *block = nullptr;
+            ok = DGifGetExtension(gif, &code, &block) == GIF_OK;
+            if (ok && code == GRAPHICS_EXT_FUNC_CODE && block)
+                transparent = transparentIndex(block);
+            while (ok && block)
+                ok = DGifGetExtensionNext(gif, &block) == GIF_OK;
+        } else if (ok && record == IMAGE_DESC_RECORD_TYPE) {
+            ok = DGifGetImageDesc(gif) == GIF_OK && readGifFrame(gif, rgb, transparent);
+            drawn = ok;
+        } else if (ok) {
+            ok = false; // the file ends before its first picture
+        }
+        if (!ok && reason.empty())
+            reason = "damaged or truncated GIF";
+    }
+    DGifCloseFile(gif, &error);
+    if (!ok)
+        rgb.release();
+    return ok;
+}
+
+bool startsWith(const uint8_t *bytes, size_t count, const char *magic, size_t length) {
+    return count >= length && std::memcmp(bytes, magic, length) == 0;
+}
+
+} // namespace
+
+bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason) {
+    rgb.release();
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        reason = errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        reason = "is a folder, not a picture";
+        return false;
+    }
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        reason = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    uint8_t magic[8] = {};
+    size_t count = std::fread(magic, 1, sizeof magic, file.get());
+    std::rewind(file.get());
+    if (startsWith(magic, count, "\xff\xd8\xff", 3))
+        return readJpeg(file.get(), rgb, reason);
+    if (startsWith(magic, count, "\x89PNG\r\n\x1a\n", 8))
+        return readPng(file.get(), rgb, reason);
+    if (startsWith(magic, count, "GIF87a", 6) || startsWith(magic, count, "GIF89a", 6))
+        return readGif(file.get(), rgb, reason);
+    reason = count == 0 ? "empty file" : "not a JPEG, PNG or GIF picture";
+    return false;
+}

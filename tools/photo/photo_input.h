@@ -1,0 +1,18 @@
+// Reading the photo: JPEG, PNG or GIF, whatever their colour model, as 8-bit
+// RGB. Ordinary variants are converted, not refused: grey, CMYK (Adobe's
+// inverted form included), 16 bits per channel, palettes, alpha (laid over
+// black), interlacing, and an animated GIF (its first frame, on its screen).
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <string>
+
+constexpr int kMinPhotoSide = 64;                  // px, each way
+constexpr long long kMaxPhotoPixels = 100000000LL; // 100 megapixels
+
+// Reads the photo at `path` into `rgb` (CV_8UC3, channels in r g b order).
+// The size is checked from the file's header before any pixel is decoded.
+// On failure returns false, leaves `rgb` empty and sets `reason` to a short
+// phrase for the user ("no such file", "truncated JPEG", "too small: ...").
+bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason);

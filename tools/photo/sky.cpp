@@ -1,0 +1,244 @@
+// The sky: per column, the first strong vertical-gradient edge from the top
+// (the threshold chosen so sky and ground each come out as uniform as
+// possible), then the regions linked to the top border that look like it,
+// then everything that floats in it.
+#include "analysis.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Sums of the colour moments over a set of pixels: r, g, b, then rr, gg, bb,
+// rg, rb, gb.
+using Moments = std::array<double, 9>;
+
+void addPixel(Moments &m, const uint8_t *p) {
+    double r = p[0], g = p[1], b = p[2];
+    m[0] += r, m[1] += g, m[2] += b;
+    m[3] += r * r, m[4] += g * g, m[5] += b * b;
+    m[6] += r * g, m[7] += r * b, m[8] += g * b;
+}
+
+// Covariance of the pixels summed in m (count n).
+cv::Matx33d covariance(const Moments &m, double n) {
+    double mr = m[0] / n, mg = m[1] / n, mb = m[2] / n;
+    double rr = m[3] / n - mr * mr, gg = m[4] / n - mg * mg, bb = m[5] / n - mb * mb;
+    double rg = m[6] / n - mr * mg, rb = m[7] / n - mr * mb, gb = m[8] / n - mg * mb;
+    return cv::Matx33d(rr, rg, rb, rg, gg, gb, rb, gb, bb);
+}
+
+double largestEigenvalue(const cv::Matx33d &c) {
+    cv::Mat values;
+    cv::eigen(cv::Mat(c), values);
+    return values.at<double>(0);
+}
+
+// How well a boundary splits the picture into a uniform sky above and a
+// uniform ground below: larger is better. Sky counts double, as in the
+// usual sky-detection energy.
+double splitEnergy(const Moments &sky, double skyCount, const Moments &ground, double groundCount) {
+    constexpr double kSkyWeight = 2;
+    cv::Matx33d s = covariance(sky, skyCount), g = covariance(ground, groundCount);
+    return 1.0 / (kSkyWeight * std::abs(cv::determinant(s)) + std::abs(cv::determinant(g)) +
+                  kSkyWeight * std::abs(largestEigenvalue(s)) + std::abs(largestEigenvalue(g)) + 1e-9);
+}
+
+// Per column, the first row whose edge strength passes `threshold`.
+std::vector<int> boundaryAt(const Analysis &a, int threshold) {
+    std::vector<int> rows(size_t(a.width), a.height);
+    std::vector<bool> found(size_t(a.width), false);
+    int left = a.width;
+    for (int y = 0; y < a.height && left > 0; ++y) {
+        const uint16_t *edge = a.edge.ptr<uint16_t>(y);
+        for (int x = 0; x < a.width; ++x)
+            if (!found[size_t(x)] && edge[x] > threshold) {
+                found[size_t(x)] = true;
+                rows[size_t(x)] = y;
+                --left;
+            }
+    }
+    return rows;
+}
+
+// The boundary whose threshold gives the best split; columns cut off at the
+// very top have no sky.
+std::vector<int> columnBoundary(const Analysis &a, int &chosenThreshold) {
+    // Colour moments of each column's first y rows, for every y.
+    std::vector<Moments> prefix(size_t(a.width) * size_t(a.height + 1));
+    for (int x = 0; x < a.width; ++x) {
+        Moments m{};
+        prefix[size_t(x) * size_t(a.height + 1)] = m;
+        for (int y = 0; y < a.height; ++y) {
+            addPixel(m, a.rgb.ptr<uint8_t>(y) + x * 3);
+            prefix[size_t(x) * size_t(a.height + 1) + size_t(y + 1)] = m;
+        }
+    }
+    Moments total{};
+    for (int x = 0; x < a.width; ++x)
+        for (int i = 0; i < 9; ++i)
+            total[size_t(i)] += prefix[size_t(x) * size_t(a.height + 1) + size_t(a.height)][size_t(i)];
+    double pixels = double(a.width) * a.height, best = -1;
+    std::vector<int> bestRows(size_t(a.width), 0);
+    chosenThreshold = 0;
+    // Thresholds from faint to strong, spaced evenly on a log scale.
+    for (int step = 0; step < 24; ++step) {
+        int threshold = int(std::round(24 * std::pow(40.0, step / 23.0)));
+        std::vector<int> rows = boundaryAt(a, threshold);
+        Moments sky{};
+        double count = 0;
+        for (int x = 0; x < a.width; ++x) {
+            const Moments &m = prefix[size_t(x) * size_t(a.height + 1) + size_t(rows[size_t(x)])];
+            for (int i = 0; i < 9; ++i)
+                sky[size_t(i)] += m[size_t(i)];
+            count += rows[size_t(x)];
+        }
+        if (count < pixels * 0.01 || count > pixels * 0.95)
+            continue;
+        Moments ground;
+        for (int i = 0; i < 9; ++i)
+            ground[size_t(i)] = total[size_t(i)] - sky[size_t(i)];
+        double energy = splitEnergy(sky, count, ground, pixels - count);
+        if (energy > best) {
+            best = energy;
+            bestRows = rows;
+            chosenThreshold = threshold;
+        }
+    }
+    return bestRows;
+}
+
+// Mean colour and inverse covariance of the pixels marked in mask.
+bool skyModel(const Analysis &a, const cv::Mat &mask, cv::Vec3d &mean, cv::Matx33d &inverse) {
+    Moments m{};
+    double count = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (mask.at<uint8_t>(y, x)) {
+                addPixel(m, a.rgb.ptr<uint8_t>(y) + x * 3);
+                ++count;
+            }
+    if (count < 50)
+        return false;
+    mean = cv::Vec3d(m[0] / count, m[1] / count, m[2] / count);
+    // A floor on the spread: a flat sky would make every other shade "far".
+    cv::Matx33d c = covariance(m, count) + cv::Matx33d::eye() * 60.0;
+    inverse = c.inv();
+    return true;
+}
+
+// Pixels that could be sky: smooth, and either near the sky's colour or
+// bright and colourless like a cloud.
+cv::Mat skyLike(const Analysis &a, int threshold, const cv::Vec3d &mean, const cv::Matx33d &inverse) {
+    cv::Mat smooth;
+    cv::blur(a.edge, smooth, cv::Size(5, 5));
+    double skyLight = (mean[0] + mean[1] + mean[2]) / 3;
+    cv::Mat like(a.height, a.width, CV_8U, cv::Scalar(0));
+    for (int y = 0; y < a.height; ++y) {
+        const uint8_t *p = a.rgb.ptr<uint8_t>(y);
+        const uint16_t *s = smooth.ptr<uint16_t>(y);
+        for (int x = 0; x < a.width; ++x, p += 3) {
+            if (s[x] > threshold)
+                continue;
+            cv::Vec3d d(p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]);
+            double distance = d.dot(inverse * d);
+            int light = (p[0] + p[1] + p[2]) / 3, spread = std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+            bool cloud = light > std::max(150.0, skyLight * 0.9) && spread < 40 && p[2] + 8 >= p[0];
+            if (distance < 9 || cloud)
+                like.at<uint8_t>(y, x) = 255;
+        }
+    }
+    return like;
+}
+
+// The edge filter sees a column's neighbours too, so a tower's side stops
+// the sky one column early. Going on down each column while its own
+// brightness barely changes and the colour is still the sky's puts it back.
+void continueColumns(Analysis &a, const cv::Vec3d &mean, const cv::Matx33d &inverse) {
+    constexpr int kStillSky = 6; // grey levels between a pixel and the one above
+    for (int x = 0; x < a.width; ++x) {
+        int y = 0;
+        while (y < a.height && a.sky.at<uint8_t>(y, x))
+            ++y;
+        if (y == 0)
+            continue;
+        for (; y < a.height; ++y) {
+            const uint8_t *p = a.rgb.ptr<uint8_t>(y) + x * 3;
+            cv::Vec3d d(p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]);
+            if (std::abs(a.grey.at<uint8_t>(y, x) - a.grey.at<uint8_t>(y - 1, x)) > kStillSky ||
+                d.dot(inverse * d) > 9)
+                break;
+            a.sky.at<uint8_t>(y, x) = 255;
+        }
+    }
+}
+
+// Keeps the parts of `candidates` connected to a pixel of `seed`.
+cv::Mat linkedTo(const cv::Mat &candidates, const cv::Mat &seed) {
+    cv::Mat labels;
+    int count = cv::connectedComponents(candidates | seed, labels, 4, CV_32S);
+    std::vector<uint8_t> keep(size_t(count), 0);
+    for (int y = 0; y < seed.rows; ++y)
+        for (int x = 0; x < seed.cols; ++x)
+            if (seed.at<uint8_t>(y, x))
+                keep[size_t(labels.at<int>(y, x))] = 1;
+    cv::Mat out(seed.size(), CV_8U, cv::Scalar(0));
+    for (int y = 0; y < seed.rows; ++y)
+        for (int x = 0; x < seed.cols; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label > 0 && keep[size_t(label)])
+                out.at<uint8_t>(y, x) = 255;
+        }
+    return out;
+}
+
+// Whatever is not sky and does not reach the bottom edge floats in the sky:
+// clouds, the moon, birds, a kite. Everything that stands is held up from
+// below.
+void fillFloating(cv::Mat &sky) {
+    cv::Mat ground = sky == 0, labels;
+    int count = cv::connectedComponents(ground, labels, 8, CV_32S);
+    std::vector<uint8_t> standing(size_t(count), 0);
+    for (int x = 0; x < sky.cols; ++x)
+        standing[size_t(labels.at<int>(sky.rows - 1, x))] = 1;
+    for (int y = 0; y < sky.rows; ++y)
+        for (int x = 0; x < sky.cols; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label > 0 && !standing[size_t(label)])
+                sky.at<uint8_t>(y, x) = 255;
+        }
+}
+
+} // namespace
+
+void findSky(Analysis &a) {
+    a.sky = cv::Mat(a.height, a.width, CV_8U, cv::Scalar(0));
+    int threshold = 0;
+    std::vector<int> rows = columnBoundary(a, threshold);
+    // A column whose first edge comes within the top few rows shows no sky.
+    int minimum = std::max(2, a.height / 40);
+    for (int x = 0; x < a.width; ++x)
+        if (rows[size_t(x)] >= minimum)
+            a.sky(cv::Rect(x, 0, 1, rows[size_t(x)])).setTo(255);
+    cv::Vec3d mean;
+    cv::Matx33d inverse;
+    if (!skyModel(a, a.sky, mean, inverse)) {
+        a.sky.setTo(0);
+        return;
+    }
+    continueColumns(a, mean, inverse);
+    cv::Mat top(a.height, a.width, CV_8U, cv::Scalar(0));
+    top.row(0).setTo(255);
+    cv::Mat like = skyLike(a, threshold, mean, inverse);
+    a.sky = linkedTo(like, a.sky | (top & like));
+    // Slivers of land one or two pixels wide are the blur of a side edge
+    // (or a wire): sky.
+    cv::Mat land = a.sky == 0;
+    cv::morphologyEx(land, land, cv::MORPH_OPEN, cv::Mat::ones(1, 3, CV_8U));
+    a.sky = land == 0;
+    fillFloating(a.sky);
+}
