@@ -18,31 +18,59 @@ bool takesAsValue(const char *arg) {
     return arg != nullptr && !(arg[0] == '-' && arg[1] == '-');
 }
 
-void chooseScene(RunOptions &options, const std::string &folder) {
-    if (folder.empty())
-        options.warnings.push_back("--scene needs a folder; ignored");
+// The options that take a value: `--NAME VALUE` or `--NAME=VALUE`; the last
+// one given counts.
+struct ValueOption {
+    const char *name;
+    const char *what; // named in the warning for a missing value
+    std::string RunOptions::*value;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--scene", "a folder", &RunOptions::sceneFolder},
+    {"--photo", "a file", &RunOptions::photoFile},
+};
+
+void choose(RunOptions &options, const ValueOption &option, const std::string &value) {
+    if (value.empty())
+        options.warnings.push_back(std::string(option.name) + " needs " + option.what + "; ignored");
     else
-        options.sceneFolder = folder;
+        options.*option.value = value;
+}
+
+// The option arg names, with its value taken from arg or from next (then *i
+// moves past it); false when arg is none of them.
+bool takeValueOption(RunOptions &options, const std::string &arg, char **argv, int argc, int *i) {
+    for (const ValueOption &option : kValueOptions) {
+        std::string equals = std::string(option.name) + "=";
+        if (arg == option.name) {
+            const char *next = *i + 1 < argc ? argv[*i + 1] : nullptr;
+            // An empty value is taken too, so that it is not read as an option.
+            choose(options, option, takesAsValue(next) ? argv[++*i] : "");
+            return true;
+        }
+        if (arg.compare(0, equals.size(), equals) == 0) {
+            choose(options, option, arg.substr(equals.size()));
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
 
 RunOptions parseRunOptions(int argc, char **argv) {
     RunOptions options;
-    const std::string sceneEquals = "--scene=";
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
-        const char *next = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (isHostWindowOption(arg)) {
-            i += next != nullptr ? 1 : 0;
-        } else if (arg == "--scene") {
-            // An empty value is taken too, so that it is not read as an option.
-            chooseScene(options, takesAsValue(next) ? argv[++i] : "");
-        } else if (arg.compare(0, sceneEquals.size(), sceneEquals) == 0) {
-            chooseScene(options, arg.substr(sceneEquals.size()));
-        } else {
+        if (isHostWindowOption(arg))
+            i += i + 1 < argc ? 1 : 0;
+        else if (!takeValueOption(options, arg, argv, argc, &i))
             options.warnings.push_back("unknown option " + arg + "; ignored");
-        }
+    }
+    // A photo is a scene of its own: both cannot be shown.
+    if (!options.photoFile.empty() && !options.sceneFolder.empty()) {
+        options.warnings.push_back("--scene and --photo both given; showing the photo");
+        options.sceneFolder.clear();
     }
     return options;
 }

@@ -1,5 +1,5 @@
 // The options that may follow the first argument of a run: `wintervale /S
-// --scene DIR`. The first argument alone decides whether to run
+// --scene DIR` or `wintervale /S --photo FILE`. The first argument alone decides whether to run
 // (wantsFullScreenRun); nothing here can stop a run. A screensaver is started
 // by hosts and settings files a user may not watch, so a bad option is
 // reported in one line and left out, never fatal.
@@ -10,10 +10,12 @@
 
 struct RunOptions {
     std::string sceneFolder;           // --scene DIR as given, without a '/' added; empty: the default pack
+    std::string photoFile;             // --photo FILE as given; empty: none
     std::vector<std::string> warnings; // one line each, without the program's name or a newline
 };
 
-// Reads argv[2 .. argc): `--scene DIR` or `--scene=DIR` (the last one counts),
-// and the options a screensaver host adds, which are left out silently.
-// Anything else, and --scene without a folder, gives a warning and is left out.
+// Reads argv[2 .. argc): `--scene DIR` or `--scene=DIR`, `--photo FILE` or
+// `--photo=FILE` (the last of each counts; with both, the photo), and the
+// options a screensaver host adds, which are left out silently. Anything
+// else, and an option without its value, gives a warning and is left out.
 RunOptions parseRunOptions(int argc, char **argv);

@@ -9,65 +9,106 @@
 #include "shell/progress.h"
 #include "shell/scene_cache.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *kPainterName = "wintervale-scenegen";
-constexpr const char *kLayerSuffix = ".png";
+constexpr const char *kScenePainter = "wintervale-scenegen";
+constexpr const char *kPhotoPainter = "wintervale-photo";
 constexpr int kPaintingY = 55; // loading-screen row, between the credits and the mode
 
-// Paints the default scene at the screen's size into `folder` (which must
-// not exist), with its line on the loading screen. A stop signal ends the
-// painter and the process, leaving no painting behind.
-bool paintInto(const std::string &folder) {
-    std::string line = "Painting the scene for " + std::to_string(scene.screenWidth) + " x " +
-                       std::to_string(scene.screenHeight);
-    showProgress(line, kPaintingY, 0);
-    std::string size = std::to_string(scene.screenWidth) + "x" + std::to_string(scene.screenHeight);
-    PaintOutcome outcome =
-        runPainter(painterPath(), {"--size", size, "--layers", "png", folder}, stopSignalled);
+// What to paint and how to tell a finished painting.
+struct PaintJob {
+    std::string name;                   // the cache entry
+    std::string program;                // the painter, beside the saver
+    std::vector<std::string> arguments; // the output folder goes last
+    std::string layerSuffix;            // of the layers it writes
+    std::string line;                   // on the loading screen while it paints
+    bool (*isPainted)(const std::string &folder);
+    std::string complaint; // the painter's last word when it failed
+};
+
+std::string screenSize() {
+    return std::to_string(scene.screenWidth) + "x" + std::to_string(scene.screenHeight);
+}
+
+std::string screenSizeText() {
+    return std::to_string(scene.screenWidth) + " x " + std::to_string(scene.screenHeight);
+}
+
+bool isFolder(const std::string &folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error);
+}
+
+PaintJob defaultSceneJob() {
+    return {cachedPackName(WINTERVALE_VERSION, scene.screenWidth, scene.screenHeight),
+            painterPath(kScenePainter),
+            {"--size", screenSize(), "--layers", "png"},
+            ".png",
+            "Painting the scene for " + screenSizeText(),
+            isUnchangedDefaultPack,
+            ""};
+}
+
+// Runs the job's painter into `scratch`/pack, with its line on the loading
+// screen. When it fails, `scratch` is removed; a stop signal ends the
+// painter, then the process, leaving no painting behind.
+bool paintInto(PaintJob &job, const std::string &scratch) {
+    std::string folder = scratch + "/pack";
+    showProgress(job.line, kPaintingY, 0);
+    std::vector<std::string> arguments = job.arguments;
+    arguments.push_back(folder);
+    PaintOutcome outcome = runPainter(job.program, arguments, stopSignalled, &job.complaint);
     if (outcome != PaintOutcome::Painted) {
         std::error_code error;
-        fs::remove_all(folder, error);
+        fs::remove_all(scratch, error);
     }
     // Ends the process here when the painting was stopped.
     endLoadingIfStopped();
     if (outcome == PaintOutcome::Painted)
-        showProgress(line, kPaintingY, 100);
+        showProgress(job.line, kPaintingY, 100);
     return outcome == PaintOutcome::Painted;
 }
 
 // Loads the pack in folder and its flakes; on failure everything is undone.
-bool loadPack(const std::string &folder) {
+bool loadPack(const std::string &folder, const std::string &layerSuffix) {
     scene.dataFolder = folder + "/";
-    scene.layerSuffix = kLayerSuffix;
+    scene.layerSuffix = layerSuffix;
     if (loadAssets() && setUpFlakes())
         return true;
     abandonLoading();
     return false;
 }
 
-// The cached painting for this size, painted now if it is missing or no
-// longer what the generator wrote (`repaint` also when it is). False when it
-// cannot be had: the cache cannot be written, another saver paints it for too
-// long, or the painting fails.
-bool cachePainting(const std::string &root, const std::string &name, bool repaint, bool *writable) {
-    int lock = lockCachedPack(root, name, kPaintingWaitMs, endLoadingIfStopped, writable);
+// The cached painting of the job, painted now if it is missing or no longer
+// whole (`repaint`: also when it is). False when it cannot be had: the cache
+// cannot be written, another saver paints it for too long, or the painting
+// fails. The painter writes into a folder of this process's own inside the
+// cache, so that whatever a crash leaves there is tidied away with it.
+bool cachePainting(const std::string &root, PaintJob &job, bool repaint, bool *writable) {
+    int lock = lockCachedPack(root, job.name, kPaintingWaitMs, endLoadingIfStopped, writable);
     if (lock < 0)
         return false;
-    std::string folder = root + "/" + name;
     // Another saver may have painted it while this one waited.
-    bool ready = !repaint && isUnchangedDefaultPack(folder);
+    bool ready = !repaint && job.isPainted(root + "/" + job.name);
     if (!ready) {
-        std::string painting = paintingFolder(root, name);
+        std::string painting = paintingFolder(root, job.name);
         std::error_code error;
         fs::remove_all(painting, error);
-        ready = paintInto(painting) && installPainting(root, name, painting);
+        fs::create_directories(painting, error);
+        ready = paintInto(job, painting) && installPainting(root, job.name, painting + "/pack");
+        fs::remove_all(painting, error);
         tidySceneCache(root, kKeptCachedPacks);
     }
     unlockCachedPack(lock);
@@ -75,38 +116,77 @@ bool cachePainting(const std::string &root, const std::string &name, bool repain
 }
 
 // *writable false: the cache cannot be written, and nothing was tried.
-bool loadCachedPainting(const std::string &root, bool *writable) {
-    std::string name = cachedPackName(WINTERVALE_VERSION, scene.screenWidth, scene.screenHeight);
-    std::string folder = root + "/" + name;
+bool loadCachedPainting(const std::string &root, PaintJob &job, bool *writable) {
+    std::string folder = root + "/" + job.name;
     *writable = true;
-    if (!isUnchangedDefaultPack(folder) && !cachePainting(root, name, false, writable))
+    if (!job.isPainted(folder) && !cachePainting(root, job, false, writable))
         return false;
-    if (loadPack(folder)) {
-        markCachedPackUsed(root, name);
+    if (loadPack(folder, job.layerSuffix)) {
+        markCachedPackUsed(root, job.name);
         return true;
     }
-    // Its files agree with its marker and still would not load: paint it
-    // once more before giving up on it.
-    return cachePainting(root, name, true, writable) && loadPack(folder);
+    // It looks whole and still would not load: paint it once more before
+    // giving up on it.
+    return cachePainting(root, job, true, writable) && loadPack(folder, job.layerSuffix);
 }
 
 // No cache to keep it in: painted into a temporary folder, loaded, removed.
-bool loadUncachedPainting() {
+bool loadUncachedPainting(PaintJob &job) {
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/wintervale-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         return false;
-    std::string folder = pattern + "/pack";
-    bool loaded = paintInto(folder) && loadPack(folder);
+    bool loaded = paintInto(job, pattern) && loadPack(pattern + "/pack", job.layerSuffix);
     std::error_code error;
     fs::remove_all(pattern, error);
     return loaded;
 }
 
+// The job's painting from the cache, or painted for this run alone when the
+// cache cannot be written.
+bool loadPainting(PaintJob &job) {
+    std::string root = sceneCacheRoot();
+    bool writable = false;
+    bool loaded = !root.empty() && loadCachedPainting(root, job, &writable);
+    if (!loaded && !writable)
+        loaded = loadUncachedPainting(job);
+    if (!loaded)
+        abandonLoading(); // what is loaded next starts on a black screen
+    return loaded;
+}
+
+// A photo's pack is known by the photo's bytes, not its name: a photo
+// replaced under the same name is painted anew.
+std::string photoPackName(const std::string &bytes) {
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016" PRIx64, fnv1a64(bytes));
+    return std::string("photo-") + digest + "-" + WINTERVALE_VERSION + "-" + screenSize();
+}
+
+bool readPhoto(const std::string &path, std::string &bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+// Why the photo gave no scene, from the tool's own line
+// ("wintervale-photo: FILE: REASON") when it left one.
+std::string photoProblem(const PaintJob &job, const std::string &photo) {
+    std::string prefix = std::string(kPhotoPainter) + ": " + photo + ": ";
+    if (job.complaint.rfind(prefix, 0) == 0)
+        return job.complaint.substr(prefix.size());
+    std::string other = std::string(kPhotoPainter) + ": ";
+    if (job.complaint.rfind(other, 0) == 0)
+        return job.complaint.substr(other.size());
+    return job.complaint.empty() ? "it could not be made into a scene" : job.complaint;
+}
+
 } // namespace
 
-std::string painterPath() {
-    return executableDirectory() + kPainterName;
+std::string painterPath(const std::string &name) {
+    return executableDirectory() + name;
 }
 
 bool loadPaintedScene() {
@@ -115,22 +195,39 @@ bool loadPaintedScene() {
     if (!isUnchangedDefaultPack(executableDirectory() + kDataFolder))
         return false;
     showLoadingCredits();
+    PaintJob job = defaultSceneJob();
+    if (scene.screenWidth >= kMinPaintedWidth && scene.screenHeight >= kMinPaintedHeight)
+        return loadPainting(job);
     std::string root = sceneCacheRoot();
-    bool loaded;
-    if (scene.screenWidth < kMinPaintedWidth || scene.screenHeight < kMinPaintedHeight) {
-        std::string nearest = root.empty() ? std::string()
-                                           : nearestCachedPack(root, WINTERVALE_VERSION, scene.screenWidth,
-                                                               scene.screenHeight);
-        loaded = !nearest.empty() && isUnchangedDefaultPack(root + "/" + nearest) &&
-                 loadPack(root + "/" + nearest);
+    std::string nearest =
+        root.empty() ? std::string()
+                     : nearestCachedPack(root, WINTERVALE_VERSION, scene.screenWidth, scene.screenHeight);
+    if (!nearest.empty() && isUnchangedDefaultPack(root + "/" + nearest) && loadPack(root + "/" + nearest, ".png"))
+        return true;
+    abandonLoading();
+    return false;
+}
+
+bool loadPhotoScene(const std::string &photo) {
+    std::string problem, bytes;
+    if (access(painterPath(kPhotoPainter).c_str(), X_OK) != 0) {
+        problem = std::string(kPhotoPainter) + " is not installed";
+    } else if (!readPhoto(photo, bytes)) {
+        problem = "cannot be read";
     } else {
-        bool writable = false;
-        loaded = !root.empty() && loadCachedPainting(root, &writable);
-        // A cache that cannot be written still gets a painting, for this run only.
-        if (!loaded && !writable)
-            loaded = loadUncachedPainting();
+        showLoadingCredits();
+        PaintJob job{photoPackName(bytes),
+                     painterPath(kPhotoPainter),
+                     {"--size", screenSize(), "--", photo},
+                     ".gif",
+                     "Snowing on the photo at " + screenSizeText(),
+                     isFolder,
+                     ""};
+        if (loadPainting(job))
+            return true;
+        problem = photoProblem(job, photo);
     }
-    if (!loaded)
-        abandonLoading(); // the pack beside the program starts on a black screen
-    return loaded;
+    std::fprintf(stderr, "wintervale: --photo %s: %s; showing the default scene\n", photo.c_str(),
+                 problem.c_str());
+    return false;
 }

@@ -26,6 +26,14 @@ constexpr int kPaintingWaitMs = 20000;
 // the loading screen is black and scene.dataFolder empty.
 bool loadPaintedScene();
 
-// The folder of pictures the generator beside the program paints from, and
-// the generator itself.
-std::string painterPath();
+// `wintervale /S --photo FILE`: the pack wintervale-photo (beside the
+// program) derives from the photo at the screen's size, kept in the cache by
+// the photo's content, the size and the version, and loaded with its flakes:
+// true when the scene is ready. False, with the state as after a failed
+// loadPaintedScene, when the photo cannot be used or the tool is missing;
+// then one line on stderr:
+//   wintervale: --photo FILE: REASON; showing the default scene
+bool loadPhotoScene(const std::string &photo);
+
+// A painter program beside the running one.
+std::string painterPath(const std::string &name);

@@ -28,7 +28,7 @@ void resetSignals(posix_spawnattr_t &attributes) {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 }
 
-pid_t spawn(const std::string &program, const std::vector<std::string> &arguments) {
+pid_t spawn(const std::string &program, const std::vector<std::string> &arguments, int errorFd) {
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
@@ -38,6 +38,8 @@ pid_t spawn(const std::string &program, const std::vector<std::string> &argument
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errorFd >= 0)
+        posix_spawn_file_actions_adddup2(&files, errorFd, STDERR_FILENO);
     posix_spawnattr_init(&attributes);
     resetSignals(attributes);
     pid_t child = -1;
@@ -65,11 +67,23 @@ void waitForChild(int childFd) {
     poll(&watch, childFd >= 0 ? 1 : 0, kPollMs);
 }
 
-} // namespace
+// The last line of what was written to fd, without its newline.
+std::string lastLine(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    lseek(fd, 0, SEEK_SET);
+    while ((got = read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        text.append(buffer, static_cast<size_t>(got > 0 ? got : 0));
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    size_t start = text.rfind('\n');
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
 
-PaintOutcome runPainter(const std::string &program, const std::vector<std::string> &arguments,
-                        const std::function<bool()> &stopRequested) {
-    pid_t child = spawn(program, arguments);
+PaintOutcome runAndWait(const std::string &program, const std::vector<std::string> &arguments,
+                        const std::function<bool()> &stopRequested, int errorFd) {
+    pid_t child = spawn(program, arguments, errorFd);
     if (child < 0)
         return PaintOutcome::Failed;
     // The child's pid as a descriptor becomes readable when it ends, so the
@@ -94,4 +108,18 @@ PaintOutcome runPainter(const std::string &program, const std::vector<std::strin
     if (ended != child)
         return PaintOutcome::Failed;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PaintOutcome::Painted : PaintOutcome::Failed;
+}
+
+} // namespace
+
+PaintOutcome runPainter(const std::string &program, const std::vector<std::string> &arguments,
+                        const std::function<bool()> &stopRequested, std::string *complaint) {
+    // An unnamed file: nothing to remove, whatever happens.
+    int errorFd = complaint != nullptr ? open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+    PaintOutcome outcome = runAndWait(program, arguments, stopRequested, errorFd);
+    if (errorFd >= 0) {
+        *complaint = lastLine(errorFd);
+        close(errorFd);
+    }
+    return outcome;
 }

@@ -58,7 +58,7 @@ int runScreensaver(int argc, char **argv) {
     // another instance is no reason to stop there.
     if (!hostedRun() && activateRunningInstance())
         return kRunOtherInstance;
-    int started = startUp(options.sceneFolder);
+    int started = startUp(options);
     if (started != kRunEnded)
         return started;
     while (scene.quitRequested == 0) {
@@ -83,12 +83,14 @@ bool activateRunningInstance() {
     return raiseWindowTitled(kWindowTitle);
 }
 
-int startUp(const std::string &sceneFolder) {
+int startUp(const RunOptions &options) {
     if (!openDisplay())
         return kRunStartUpFailed;
-    if (!sceneFolder.empty() && loadChosenScene(sceneFolder))
+    if (!options.photoFile.empty() && loadPhotoScene(options.photoFile))
         return kRunEnded;
-    if (sceneFolder.empty() && loadPaintedScene())
+    if (!options.sceneFolder.empty() && loadChosenScene(options.sceneFolder))
+        return kRunEnded;
+    if (loadPaintedScene())
         return kRunEnded;
     if (!loadAssets())
         return kRunStartUpFailed;

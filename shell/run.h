@@ -2,7 +2,10 @@
 // display, start-up, the run loop and shutdown.
 #pragma once
 
+#include "shell/options.h"
+
 #include <cstdint>
+
 #include <string>
 
 constexpr const char *kWindowTitle = "Wintervale "; // the trailing space is part of the title
@@ -17,10 +20,13 @@ constexpr int kRunFlakesFailed = -3;
 int runScreensaver(int argc, char **argv);
 bool wantsFullScreenRun(int argc, char **argv); // first argument holds /S and not /C, any case
 bool activateRunningInstance();                 // a window titled kWindowTitle was brought forward
-// openDisplay, then the pack in sceneFolder (empty: the default one) or, when
-// it cannot be shown, the default one (shell/chosen_scene.h), with the flakes.
-// kRunEnded when the scene is ready; else kRunStartUpFailed or kRunFlakesFailed.
-int startUp(const std::string &sceneFolder);
+// openDisplay, then with the flakes: the photo's pack (options.photoFile,
+// shell/painted_scene.h), else the pack in options.sceneFolder
+// (shell/chosen_scene.h), else, or when those cannot be shown, the default
+// scene: painted for the screen when it can be, else the pack beside the
+// program. kRunEnded when the scene is ready; else kRunStartUpFailed or
+// kRunFlakesFailed, the default pack's own failures.
+int startUp(const RunOptions &options);
 bool openDisplay(); // seeds the random source, opens the full-screen mode
 bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags); // 0: the desktop's value
 void pollInput();       // drains the event queue; sets quitRequested

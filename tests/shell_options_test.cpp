@@ -65,6 +65,32 @@ TEST(RunOptions, SceneFolderAndWarnings) {
     }
 }
 
+TEST(RunOptions, PhotoFileAndWarnings) {
+    const std::string needsFile = "--photo needs a file; ignored";
+    const struct {
+        std::vector<std::string> args;
+        std::string photoFile;
+        std::string sceneFolder;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"/S", "--photo", "/x/farm.jpg"}, "/x/farm.jpg", "", {}},
+        {{"/S", "--photo=farm.jpg"}, "farm.jpg", "", {}},
+        {{"/S", "--photo", "a.jpg", "--photo", "b.jpg"}, "b.jpg", "", {}},
+        {{"/S", "--photo"}, "", "", {needsFile}},
+        {{"/S", "--photo="}, "", "", {needsFile}},
+        {{"/S", "--photo", "--window-id", "0x1a00007"}, "", "", {needsFile}},
+        // xscreensaver's settings with the photo left empty give no value.
+        {{"/S", "--photo", "--scene", "d"}, "", "d", {needsFile}},
+        {{"/S", "--scene", "d", "--photo", "p.jpg"}, "p.jpg", "", {"--scene and --photo both given; showing the photo"}},
+    };
+    for (const auto &c : cases) {
+        RunOptions options = parse(c.args);
+        EXPECT_EQ(options.photoFile, c.photoFile) << shown(c.args);
+        EXPECT_EQ(options.sceneFolder, c.sceneFolder) << shown(c.args);
+        EXPECT_EQ(options.warnings, c.warnings) << shown(c.args);
+    }
+}
+
 TEST(RunOptions, ReasonsNameTheFolderOrThePicture) {
     std::string folder = makeTempDir("scene-reasons");
     ASSERT_TRUE(writeBytes(folder + "BG.jpg", "not a picture\n"));
