@@ -210,12 +210,9 @@ bool loadPaintedScene() {
 
 bool loadPhotoScene(const std::string &photo) {
     std::string problem, bytes;
-    if (access(painterPath(kPhotoPainter).c_str(), X_OK) != 0) {
-        problem = std::string(kPhotoPainter) + " is not installed";
-    } else if (!readPhoto(photo, bytes)) {
+    if (!readPhoto(photo, bytes)) {
         problem = "cannot be read";
     } else {
-        showLoadingCredits();
         PaintJob job{photoPackName(bytes),
                      painterPath(kPhotoPainter),
                      {"--size", screenSize(), "--", photo},
@@ -223,9 +220,17 @@ bool loadPhotoScene(const std::string &photo) {
                      "Snowing on the photo at " + screenSizeText(),
                      isFolder,
                      ""};
-        if (loadPainting(job))
-            return true;
-        problem = photoProblem(job, photo);
+        std::string root = sceneCacheRoot();
+        // A photo's pack already cached needs no tool.
+        bool cached = !root.empty() && job.isPainted(root + "/" + job.name);
+        if (!cached && access(job.program.c_str(), X_OK) != 0) {
+            problem = std::string(kPhotoPainter) + " is not installed";
+        } else {
+            showLoadingCredits();
+            if (loadPainting(job))
+                return true;
+            problem = photoProblem(job, photo);
+        }
     }
     std::fprintf(stderr, "wintervale: --photo %s: %s; showing the default scene\n", photo.c_str(),
                  problem.c_str());

@@ -32,17 +32,22 @@ struct Copy {
     std::string cache;
 };
 
+// A painter beside the copy that notes its pid in the log and runs the real one.
+void addLoggingPainter(const Copy &copy, const std::string &name) {
+    std::ofstream painter(copy.dir + name);
+    painter << "#!/bin/sh\necho $$ >> '" << copy.log << "'\nexec '" << kBuild << name << "' \"$@\"\n";
+    painter.close();
+    fs::permissions(copy.dir + name, fs::perms::owner_all);
+}
+
 // The program, the default pack and a logging painter, and a fresh cache.
-Copy paintingCopy(const std::string &name) {
+Copy paintingCopy(const std::string &name, const std::string &painter = "wintervale-scenegen") {
     Copy copy;
     copy.dir = installedCopy(name);
     copy.log = copy.dir + "paintings.log";
     copy.cache = copy.dir + "cache";
     fs::copy(kBuild + "Wintervale", copy.dir + "Wintervale");
-    std::ofstream painter(copy.dir + "wintervale-scenegen");
-    painter << "#!/bin/sh\necho $$ >> '" << copy.log << "'\nexec '" << kBuild << "wintervale-scenegen' \"$@\"\n";
-    painter.close();
-    fs::permissions(copy.dir + "wintervale-scenegen", fs::perms::owner_all);
+    addLoggingPainter(copy, painter);
     return copy;
 }
 
@@ -136,10 +141,11 @@ Means stretchedMeans(int width, int height) {
 // Runs the copy until its screen is near `expected`, then ends it with
 // SIGTERM: true when it showed it and ended with 0.
 bool showsScene(XvfbServer &x, const Copy &copy, const Means &expected, const Means &other,
-                const EnvChanges &env = {}) {
+                const EnvChanges &env = {}, const std::vector<std::string> &args = {"/S"},
+                const std::string &complaint = "") {
     EnvChanges all{"XDG_CACHE_HOME=" + copy.cache};
     all.insert(all.end(), env.begin(), env.end());
-    pid_t saver = x.start(copy.dir + "wintervale", {"/S"}, all);
+    pid_t saver = x.start(copy.dir + "wintervale", args, all);
     double last = 255, lastOther = 0;
     StillScreen still;
     bool shown = x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
@@ -152,7 +158,7 @@ bool showsScene(XvfbServer &x, const Copy &copy, const Means &expected, const Me
     int status = -1;
     EXPECT_TRUE(x.wait(saver, kEndMs, &status));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(x.stderrOf(saver), "");
+    EXPECT_EQ(x.stderrOf(saver), complaint);
     EXPECT_TRUE(shown) << "last difference from the expected picture " << last << ", from the other "
                        << lastOther;
     return shown && status == 0;
@@ -307,4 +313,88 @@ TEST(PaintedScene, AStopWhilePaintingEndsTheRunAndLeavesNoPainting) {
     pid_t painter = static_cast<pid_t>(std::stol(readFile(copy.log)));
     EXPECT_NE(kill(painter, 0), 0) << "the painter is still running";
     EXPECT_TRUE(cacheEntries(copy).empty()) << "a painting was left in the cache";
+}
+
+// The default scene's own painting stands in for a photograph: the tool
+// fits it to the screen by cropping, which neither default scene looks like.
+TEST(PhotoScene, APhotoIsSnowedOnAtTheScreensSizeAndLoadedFromTheCacheNextTime) {
+    Copy copy = paintingCopy("photo", "wintervale-photo");
+    std::string photo = copy.dir + "valley photo.jpg";
+    fs::copy_file(kBuild + "Wintervale/BG.jpg", photo);
+    Means painted = paintedMeans(1024, 768);
+    XvfbServer x("1024x768x24");
+    ASSERT_TRUE(x.ready());
+    // What the tool makes of the photo, found once the saver has cached it.
+    pid_t saver = x.start(copy.dir + "wintervale", {"/S", "--photo", photo}, {"XDG_CACHE_HOME=" + copy.cache});
+    long long deadline = steadyMs() + kStartMs;
+    std::string pack;
+    while (pack.empty() && steadyMs() < deadline) {
+        for (const std::string &name : cacheEntries(copy))
+            if (name.rfind("photo-", 0) == 0 && fs::exists(copy.cache + "/wintervale/" + name + "/BG.jpg"))
+                pack = copy.cache + "/wintervale/" + name + "/";
+        sleepMs(50);
+    }
+    ASSERT_FALSE(pack.empty()) << "no photo pack in the cache";
+    EXPECT_NE(pack.find("-1024x768/"), std::string::npos);
+    Means fitted = pictureMeans(pack + "BG.jpg", 1024, 768);
+    StillScreen still;
+    EXPECT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
+        Means seen = still.add(shot);
+        return difference(seen, fitted) < kSameScene && 2 * difference(seen, fitted) < difference(seen, painted);
+    }));
+    kill(saver, SIGTERM);
+    int status = -1;
+    EXPECT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(x.stderrOf(saver), "");
+    EXPECT_EQ(paintings(copy), 1);
+    // Without the tool the photo's pack can only come from the cache.
+    fs::remove(copy.dir + "wintervale-photo");
+    EXPECT_TRUE(showsScene(x, copy, fitted, painted, {}, {"/S", "--photo", photo}));
+    EXPECT_EQ(paintings(copy), 1);
+}
+
+TEST(PhotoScene, APhotoThatCannotBeUsedShowsTheDefaultSceneWithOneLine) {
+    Copy copy = paintingCopy("bad-photo", "wintervale-photo");
+    addLoggingPainter(copy, "wintervale-scenegen");
+    std::string notAPhoto = copy.dir + "notes.jpg";
+    std::ofstream(notAPhoto) << "not a picture\n";
+    Means painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    XvfbServer x("1024x768x24");
+    ASSERT_TRUE(x.ready());
+    const struct {
+        std::string photo;
+        bool withTool;
+        std::string reason;
+    } cases[] = {
+        {copy.dir + "missing.jpg", true, "cannot be read"},
+        {notAPhoto, true, ""}, // the tool's own words
+        {notAPhoto, false, "wintervale-photo is not installed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.photo + (c.withTool ? "" : " without the tool"));
+        if (!c.withTool)
+            fs::remove(copy.dir + "wintervale-photo");
+        pid_t saver = x.start(copy.dir + "wintervale", {"/S", "--photo", c.photo}, {"XDG_CACHE_HOME=" + copy.cache});
+        StillScreen still;
+        EXPECT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
+            Means seen = still.add(shot);
+            return difference(seen, painted) < kSameScene && 2 * difference(seen, painted) < difference(seen, stretched);
+        })) << "the default scene did not show";
+        kill(saver, SIGTERM);
+        int status = -1;
+        EXPECT_TRUE(x.wait(saver, kEndMs, &status));
+        EXPECT_EQ(status, 0);
+        std::string text = x.stderrOf(saver);
+        std::string start = "wintervale: --photo " + c.photo + ": ";
+        std::string end = "; showing the default scene\n";
+        EXPECT_EQ(text.rfind(start, 0), 0u) << text;
+        ASSERT_GT(text.size(), start.size() + end.size()) << text;
+        EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        if (!c.reason.empty())
+            EXPECT_EQ(text, start + c.reason + end);
+    }
+    for (const std::string &name : cacheEntries(copy))
+        EXPECT_EQ(name.rfind("photo-", 0), std::string::npos) << name;
 }
