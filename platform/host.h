@@ -2,15 +2,31 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// Full path of the running executable, read from /proc/self/exe with no
-// limit on its length. Empty when it cannot be read.
+// One implementation per host: host_linux.cpp with window_x11.cpp and
+// host_window_x11.cpp, or host_windows.cpp. Paths are UTF-8 with '/' between
+// folders on every host.
+
+// Full path of the running executable with no limit on its length: from
+// /proc/self/exe on Linux, GetModuleFileNameW on Windows. Empty when it
+// cannot be read.
 std::string hostExecutablePath();
+
+// The whole file in bytes; false, bytes unspecified, when it cannot be opened
+// or read. On Windows through the wide-character file API, so any path the
+// host can name opens.
+bool readWholeFile(const char *path, std::vector<unsigned char> &bytes);
+
+// Sets a variable in this process's environment (SDL reads some), replacing
+// any value it had.
+void setHostEnvironment(const char *name, const char *value);
 
 // Looks for a window titled exactly `title` anywhere in the X window tree
 // (window managers reparent clients into frames). When one is found it is
 // mapped, raised and made the active window, and the result is true. With no
-// X display reachable, or no such window, the result is false.
+// X display reachable, or no such window, the result is false. On Windows:
+// the top-level window of that title, shown and brought to the foreground.
 bool raiseWindowTitled(const char *title);
 
 // The window a screensaver host hands its saver, from XSCREENSAVER_WINDOW
@@ -33,6 +49,8 @@ void chooseVideoDriver();
 // SIGTERM and SIGINT (session managers, xscreensaver, Ctrl-C) are caught and
 // remembered instead of ending the process, so the run can finish its frame
 // and shut down cleanly. Must be installed before SDL starts, or SDL takes them.
+// On Windows the end of the session (logging off, shutting down) ends the
+// process with status 0 from the window procedure, and Ctrl-C is remembered.
 void installStopSignals();
 bool stopSignalled();
 void clearStopSignal();

@@ -93,3 +93,21 @@ void restoreStandardError(int saved) {
     close(savedStandard);
     savedStandard = -1;
 }
+
+bool readWholeFile(const char *path, std::vector<unsigned char> &bytes) {
+    std::FILE *file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    bytes.clear();
+    unsigned char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    bool read = std::ferror(file) == 0;
+    std::fclose(file);
+    return read;
+}
+
+void setHostEnvironment(const char *name, const char *value) {
+    setenv(name, value, 1);
+}

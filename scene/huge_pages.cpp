@@ -1,5 +1,7 @@
 #include "scene/huge_pages.h"
 
+#include <sys/mman.h>
+
 // Tables smaller than a huge page gain nothing and keep ordinary memory.
 void *allocateHugePaged(size_t bytes) {
     if (bytes < kHugePageBytes)

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <new>
 
-#include <sys/mman.h>
-
 constexpr size_t kHugePageBytes = size_t{2} << 20;
 
 void *allocateHugePaged(size_t bytes);

@@ -42,7 +42,7 @@ bool openHostWindow() {
         SDL_SetError("XSCREENSAVER_WINDOW names no window on the display: 0x%lx", window);
         return false;
     }
-    setenv("SDL_WINDOWID", std::to_string(window).c_str(), 1);
+    setHostEnvironment("SDL_WINDOWID", std::to_string(window).c_str());
     scene.hostWindow = window;
     return openVideo(width, height, 0, kHostedVideoFlags);
 }

@@ -23,6 +23,14 @@ if [[ "${1:-}" == --bench-photos ]]; then
   packages+=(lomiri-wallpapers-16.04 opencv-doc time)
 fi
 
+# `make windows` also needs the cross-compiler (POSIX threads), nasm for
+# libjpeg-turbo's SIMD code, and zip; `make test-windows` Wine. Only those
+# targets pass --windows.
+if [[ ${1:-} == --windows ]]; then
+  packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev nasm zip wine wine64)
+fi
+
 # dpkg's status line of a package ("want error-flag state") means its files are
 # in place when nothing went wrong and the state is "installed", or one of the
 # two trigger states that a later dpkg run settles: the files are there

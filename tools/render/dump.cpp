@@ -53,7 +53,7 @@ bool writeLayerPng(const std::string &path, int k) {
 }
 
 bool writeFlakesTsv(const std::string &path) {
-    File file(std::fopen(path.c_str(), "w"));
+    File file(std::fopen(path.c_str(), "wb")); // "\n", not "\r\n", on every host
     if (!file)
         return false;
     for (const Flake &flake : scene.flakes)
@@ -63,7 +63,7 @@ bool writeFlakesTsv(const std::string &path) {
 }
 
 bool writeSceneTsv(const std::string &path) {
-    File file(std::fopen(path.c_str(), "w"));
+    File file(std::fopen(path.c_str(), "wb")); // "\n", not "\r\n", on every host
     if (!file)
         return false;
     FILE *f = file.get();

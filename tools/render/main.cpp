@@ -13,6 +13,7 @@
 #include "options.h"
 
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/random.h"
 #include "scene/flakes.h"
 #include "scene/frame.h"
@@ -43,7 +44,7 @@ int fail(int status, const std::string &reason) {
 }
 
 bool openDummyScreen(int width, int height, int depth) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setHostEnvironment("SDL_VIDEODRIVER", "dummy");
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         return false;
     scene.screen = SDL_SetVideoMode(width, height, depth, SDL_SWSURFACE);
