@@ -170,32 +170,52 @@ bool paletteOf(const Image &image, std::map<uint32_t, int> &palette) {
 // Rows unfiltered: a layer is long runs of one index, which deflate packs
 // well on its own, and libpng then inflates it several times faster than
 // giflib undoes LZW.
-bool palettedPngTo(FILE *file, const Image &image, const std::map<uint32_t, int> &palette) {
+bool indexedPngTo(FILE *file, int width, int height, const std::vector<uint8_t> &indexes,
+                  const GifPalette &palette) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(static_cast<size_t>(image.width));
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    std::vector<png_color> colours(palette.size());
-    for (const auto &[key, index] : palette)
-        colours[static_cast<size_t>(index)] = png_color{uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
+    std::vector<png_color> colours;
+    for (const auto &rgb : palette)
+        colours.push_back(png_color{rgb[0], rgb[1], rgb[2]});
     png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        indexRow(image, y, palette, row.data());
-        png_write_row(png, row.data());
-    }
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(&indexes[static_cast<size_t>(y) * width]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// The image as indexes into its palette (see paletteOf); false over 256 colours.
+bool indexed(const Image &image, std::vector<uint8_t> &indexes, GifPalette &colours) {
+    std::map<uint32_t, int> palette;
+    if (!paletteOf(image, palette))
+        return false;
+    for (const auto &[key, index] : palette)
+        colours.push_back({uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)});
+    indexes.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        indexRow(image, y, palette, &indexes[static_cast<size_t>(y) * image.width]);
+    return true;
+}
+
+bool validIndexes(int width, int height, const std::vector<uint8_t> &indexes, const GifPalette &palette) {
+    if (palette.empty() || palette.size() > 256 || indexes.size() != static_cast<size_t>(width) * height)
+        return false;
+    for (uint8_t index : indexes)
+        if (index >= palette.size())
+            return false;
     return true;
 }
 
@@ -210,30 +230,25 @@ bool writeJpeg(const std::string &path, const Image &image, int quality) {
 }
 
 bool writeGif(const std::string &path, const Image &image) {
-    std::map<uint32_t, int> palette;
-    if (!paletteOf(image, palette))
-        return false;
-    GifPalette colours;
-    for (const auto &[key, index] : palette)
-        colours.push_back({uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)});
-    std::vector<uint8_t> indexes(static_cast<size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y)
-        indexRow(image, y, palette, &indexes[static_cast<size_t>(y) * image.width]);
-    return writeIndexedGif(path, image.width, image.height, indexes, colours);
+    std::vector<uint8_t> indexes;
+    GifPalette palette;
+    return indexed(image, indexes, palette) && writeIndexedGif(path, image.width, image.height, indexes, palette);
 }
 
 bool writePalettedPng(const std::string &path, const Image &image) {
-    std::map<uint32_t, int> palette;
-    return paletteOf(image, palette) &&
-           writeAtomically(path, [&](FILE *file) { return palettedPngTo(file, image, palette); });
+    std::vector<uint8_t> indexes;
+    GifPalette palette;
+    return indexed(image, indexes, palette) && writeIndexedPng(path, image.width, image.height, indexes, palette);
 }
 
 bool writeIndexedGif(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
                      const GifPalette &palette) {
-    if (palette.empty() || palette.size() > 256 || indexes.size() != static_cast<size_t>(width) * height)
-        return false;
-    for (uint8_t index : indexes)
-        if (index >= palette.size())
-            return false;
-    return writeAtomically(path, [&](FILE *file) { return gifTo(file, width, height, indexes, palette); });
+    return validIndexes(width, height, indexes, palette) &&
+           writeAtomically(path, [&](FILE *file) { return gifTo(file, width, height, indexes, palette); });
+}
+
+bool writeIndexedPng(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
+                     const GifPalette &palette) {
+    return validIndexes(width, height, indexes, palette) &&
+           writeAtomically(path, [&](FILE *file) { return indexedPngTo(file, width, height, indexes, palette); });
 }

@@ -36,3 +36,6 @@ bool writePalettedPng(const std::string &path, const Image &image);
 using GifPalette = std::vector<std::array<uint8_t, 3>>;
 bool writeIndexedGif(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
                      const GifPalette &palette);
+// The same as an 8-bit paletted PNG.
+bool writeIndexedPng(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
+                     const GifPalette &palette);
