@@ -392,8 +392,9 @@ TEST(PhotoScene, APhotoThatCannotBeUsedShowsTheDefaultSceneWithOneLine) {
         ASSERT_GT(text.size(), start.size() + end.size()) << text;
         EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-        if (!c.reason.empty())
+        if (!c.reason.empty()) {
             EXPECT_EQ(text, start + c.reason + end);
+        }
     }
     for (const std::string &name : cacheEntries(copy))
         EXPECT_EQ(name.rfind("photo-", 0), std::string::npos) << name;
