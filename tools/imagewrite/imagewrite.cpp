@@ -44,7 +44,9 @@ template <typename Writer> bool writeAtomically(const std::string &path, Writer 
     return false;
 }
 
-bool pngTo(FILE *file, const Image &image) {
+// libpng reports errors by longjmp to the setjmp here; `rows` sets the
+// header and writes the rows between the file's start and end.
+template <typename Rows> bool pngWith(FILE *file, Rows rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
         return false;
@@ -54,15 +56,21 @@ bool pngTo(FILE *file, const Image &image) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(image.at(0, y)));
+    rows(png, info);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+bool pngTo(FILE *file, const Image &image) {
+    return pngWith(file, [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+                     8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < image.height; ++y)
+            png_write_row(png, const_cast<png_bytep>(image.at(0, y)));
+    });
 }
 
 bool jpegTo(FILE *file, const Image &image, int quality) {
@@ -172,29 +180,19 @@ bool paletteOf(const Image &image, std::map<uint32_t, int> &palette) {
 // giflib undoes LZW.
 bool indexedPngTo(FILE *file, int width, int height, const std::vector<uint8_t> &indexes,
                   const GifPalette &palette) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     std::vector<png_color> colours;
     for (const auto &rgb : palette)
         colours.push_back(png_color{rgb[0], rgb[1], rgb[2]});
-    png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(&indexes[static_cast<size_t>(y) * width]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return pngWith(file, [&](png_structp png, png_infop info) {
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png, const_cast<png_bytep>(&indexes[static_cast<size_t>(y) * width]));
+    });
 }
 
 // The image as indexes into its palette (see paletteOf); false over 256 colours.
