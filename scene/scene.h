@@ -79,7 +79,8 @@ struct Scene {
     std::string basePath;     // directory of the executable, with trailing '/'
     std::string dataFolder;   // folder of the pictures, trailing '/'; basePath + "Wintervale/"
                               // unless a tool chose another before loading
-    std::string layerSuffix = ".gif"; // ending of COL01 .. COL16; ".png" in a pack painted for this screen
+    std::string backgroundFile = "BG.jpg"; // in dataFolder; "BG.wvz" in the cache's raw form
+    std::string layerSuffix = ".gif";      // ending of COL01 .. COL16; ".wvz" in the cache's raw form
     std::string failedFile;   // name in dataFolder of the picture whose loading failed; empty:
                               // none, or not a file's fault (a tiny screen, memory)
     std::string progressLine; // last loading-screen line composed

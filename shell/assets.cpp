@@ -6,6 +6,7 @@
 #include "scene/sleigh.h"
 #include "scene/star.h"
 #include "shell/decode_ahead.h"
+#include "shell/pack_marker.h"
 #include "shell/pictures.h"
 #include "shell/progress.h"
 #include "shell/run.h"
@@ -53,7 +54,7 @@ std::string layerName(int i) {
 
 // Job 0 is the background, job i the collision layer i (1..16).
 std::vector<PictureJob> screenSizedJobs() {
-    std::vector<PictureJob> jobs{{dataPath("BG.jpg"), loadScreenSized}};
+    std::vector<PictureJob> jobs{{dataPath(scene.backgroundFile.c_str()), loadScreenSized}};
     for (int i = 1; i <= kCollisionLayerCount; ++i)
         jobs.push_back({dataPath(layerName(i).c_str()), loadCollisionLayer});
     return jobs;
@@ -77,7 +78,7 @@ bool loadBackground(DecodeAhead *ahead) {
     showProgress("Loading background image", kBackgroundY, 0);
     scene.background = takePicture(ahead, 0);
     if (scene.background == nullptr) {
-        scene.failedFile = "BG.jpg";
+        scene.failedFile = scene.backgroundFile;
         return false;
     }
     showProgress("Loading background image", kBackgroundY, 100);
@@ -182,7 +183,8 @@ void abandonLoading() {
     SDL_FillRect(scene.screen, nullptr, SDL_MapRGB(scene.screen->format, 0, 0, 0));
     scene.screenShown = false;
     scene.dataFolder.clear();
-    scene.layerSuffix = ".gif";
+    scene.backgroundFile = kPackForm.background;
+    scene.layerSuffix = kPackForm.layerSuffix;
 }
 
 std::string directoryOf(const std::string &path) {

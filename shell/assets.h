@@ -23,7 +23,7 @@ void showLoadingCredits();
 
 // Undoes a load that failed, so that another pack can load as in a fresh
 // start: every picture freed, the loading screen black and not yet shown,
-// scene.dataFolder empty and the layers GIFs again.
+// scene.dataFolder empty and the pack's form the usual one again.
 void abandonLoading();
 
 // Directory of the running executable with its trailing '/'.

@@ -46,10 +46,10 @@ std::string digestLine(uint64_t digest, const std::string &name) {
 
 } // namespace
 
-std::vector<std::string> defaultPackFiles(const std::string &layerSuffix) {
-    std::vector<std::string> names{"BG.jpg"};
+std::vector<std::string> defaultPackFiles(const PackForm &form) {
+    std::vector<std::string> names{form.background};
     for (int i = 1; i <= 16; ++i)
-        names.push_back((i < 10 ? "COL0" : "COL") + std::to_string(i) + layerSuffix);
+        names.push_back((i < 10 ? "COL0" : "COL") + std::to_string(i) + form.layerSuffix);
     for (int i = 1; i <= 6; ++i)
         names.push_back("Flake" + std::to_string(i) + ".png");
     for (const char *name : {"SANTA_LEFT.png", "SANTA_RIGHT.png", "REINDEER_LEFT.png", "REINDEER_RIGHT.png",
@@ -68,11 +68,11 @@ uint64_t fnv1a64(const std::string &bytes) {
 }
 
 std::string packMarkerText(const std::string &folder, const std::string &version, int width, int height,
-                           const std::string &layerSuffix) {
+                           const PackForm &form) {
     std::string text = std::string("painter ") + kPackPainter + " " + version + "\n" + "size " +
                        std::to_string(width) + "x" + std::to_string(height) + "\n";
     std::string dir = withSlash(folder), bytes;
-    for (const std::string &name : defaultPackFiles(layerSuffix)) {
+    for (const std::string &name : defaultPackFiles(form)) {
         if (!readBytes(dir + name, bytes))
             return "";
         text += digestLine(fnv1a64(bytes), name) + "\n";
@@ -96,9 +96,9 @@ bool isUnchangedDefaultPack(const std::string &folder) {
     if (!std::getline(lines, line) ||
         std::sscanf(line.c_str(), "size %dx%d%c", &width, &height, &tail) != 2 || width <= 0 || height <= 0)
         return false;
-    // The layers are all GIFs or all PNGs; the first layer line says which.
-    bool pngLayers = text.find("  COL01.png\n") != std::string::npos;
-    const std::vector<std::string> expected = defaultPackFiles(pngLayers ? ".png" : ".gif");
+    // The background's line says which form the pack is in.
+    bool cacheForm = text.find(std::string("  ") + kCacheForm.background + "\n") != std::string::npos;
+    const std::vector<std::string> expected = defaultPackFiles(cacheForm ? kCacheForm : kPackForm);
     std::set<std::string> pending(expected.begin(), expected.end());
     while (std::getline(lines, line)) {
         // "fnv1a64 " + 16 hex digits + two spaces + the name.

@@ -18,10 +18,19 @@
 constexpr const char *kPackMarkerName = "painted-by";
 constexpr const char *kPackPainter = "wintervale-scenegen";
 
-// The 29 pictures of a pack, in the order the marker lists them. The layers
-// are COL01.gif .. COL16.gif, or with layerSuffix ".png" the paletted PNGs
-// the generator writes for the screensaver's cache (quicker to decode).
-std::vector<std::string> defaultPackFiles(const std::string &layerSuffix = ".gif");
+// How a pack's background and layers are stored: as every pack is (BG.jpg,
+// COL01.gif ..), or in the raw form the generator writes for the
+// screensaver's cache (BG.wvz, COL01.wvz ..; toolkit/lz4_picture.h), which
+// loads several times faster.
+struct PackForm {
+    const char *background;
+    const char *layerSuffix;
+};
+constexpr PackForm kPackForm{"BG.jpg", ".gif"};
+constexpr PackForm kCacheForm{"BG.wvz", ".wvz"};
+
+// The 29 pictures of a pack, in the order the marker lists them.
+std::vector<std::string> defaultPackFiles(const PackForm &form = kPackForm);
 
 // FNV-1a, 64 bits: enough to notice an edited or swapped picture; not a
 // defence against anyone forging one.
@@ -30,8 +39,8 @@ uint64_t fnv1a64(const std::string &bytes);
 // The marker for the pack in folder (ending in '/'), painted by `version` of
 // the generator at width x height; empty when a picture cannot be read.
 std::string packMarkerText(const std::string &folder, const std::string &version, int width, int height,
-                           const std::string &layerSuffix = ".gif");
+                           const PackForm &form = kPackForm);
 
 // True only when folder holds a marker naming the generator that lists every
-// pack picture once (with GIF layers or with PNG ones), and every picture's bytes still have the listed digest.
+// pack picture once (in either form), and every picture's bytes still have the listed digest.
 bool isUnchangedDefaultPack(const std::string &folder);

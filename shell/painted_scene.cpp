@@ -32,7 +32,7 @@ struct PaintJob {
     std::string name;                   // the cache entry
     std::string program;                // the painter, beside the saver
     std::vector<std::string> arguments; // the output folder goes last
-    std::string layerSuffix;            // of the layers it writes
+    PackForm form;                      // of the pictures it writes
     std::string line;                   // on the loading screen while it paints
     bool (*isPainted)(const std::string &folder);
     std::string complaint; // the painter's last word when it failed
@@ -54,8 +54,8 @@ bool isFolder(const std::string &folder) {
 PaintJob defaultSceneJob() {
     return {cachedPackName(WINTERVALE_VERSION, scene.screenWidth, scene.screenHeight),
             painterPath(kScenePainter),
-            {"--size", screenSize(), "--layers", "png"},
-            ".png",
+            {"--size", screenSize(), "--form", "cache"},
+            kCacheForm,
             "Painting the scene for " + screenSizeText(),
             isUnchangedDefaultPack,
             ""};
@@ -82,9 +82,10 @@ bool paintInto(PaintJob &job, const std::string &scratch) {
 }
 
 // Loads the pack in folder and its flakes; on failure everything is undone.
-bool loadPack(const std::string &folder, const std::string &layerSuffix) {
+bool loadPack(const std::string &folder, const PackForm &form) {
     scene.dataFolder = folder + "/";
-    scene.layerSuffix = layerSuffix;
+    scene.backgroundFile = form.background;
+    scene.layerSuffix = form.layerSuffix;
     if (loadAssets() && setUpFlakes())
         return true;
     abandonLoading();
@@ -121,13 +122,13 @@ bool loadCachedPainting(const std::string &root, PaintJob &job, bool *writable) 
     *writable = true;
     if (!job.isPainted(folder) && !cachePainting(root, job, false, writable))
         return false;
-    if (loadPack(folder, job.layerSuffix)) {
+    if (loadPack(folder, job.form)) {
         markCachedPackUsed(root, job.name);
         return true;
     }
     // It looks whole and still would not load: paint it once more before
     // giving up on it.
-    return cachePainting(root, job, true, writable) && loadPack(folder, job.layerSuffix);
+    return cachePainting(root, job, true, writable) && loadPack(folder, job.form);
 }
 
 // No cache to keep it in: painted into a temporary folder, loaded, removed.
@@ -136,7 +137,7 @@ bool loadUncachedPainting(PaintJob &job) {
     std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/wintervale-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         return false;
-    bool loaded = paintInto(job, pattern) && loadPack(pattern + "/pack", job.layerSuffix);
+    bool loaded = paintInto(job, pattern) && loadPack(pattern + "/pack", job.form);
     std::error_code error;
     fs::remove_all(pattern, error);
     return loaded;
@@ -202,7 +203,7 @@ bool loadPaintedScene() {
     std::string nearest =
         root.empty() ? std::string()
                      : nearestCachedPack(root, WINTERVALE_VERSION, scene.screenWidth, scene.screenHeight);
-    if (!nearest.empty() && isUnchangedDefaultPack(root + "/" + nearest) && loadPack(root + "/" + nearest, ".png"))
+    if (!nearest.empty() && isUnchangedDefaultPack(root + "/" + nearest) && loadPack(root + "/" + nearest, kCacheForm))
         return true;
     abandonLoading();
     return false;
@@ -216,7 +217,7 @@ bool loadPhotoScene(const std::string &photo) {
         PaintJob job{photoPackName(bytes),
                      painterPath(kPhotoPainter),
                      {"--size", screenSize(), "--", photo},
-                     ".gif",
+                     kPackForm,
                      "Snowing on the photo at " + screenSizeText(),
                      isFolder,
                      ""};

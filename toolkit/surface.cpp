@@ -2,6 +2,7 @@
 
 #include "platform/host.h"
 #include "toolkit/gif.h"
+#include "toolkit/lz4_picture.h"
 
 #include <SDL/SDL_gfxBlitFunc.h>
 #include <SDL/SDL_gfxPrimitives.h>
@@ -25,6 +26,7 @@ std::mutex oneDecoder;
 enum class Decoding {
     SideBySide, // a regular file that starts as a JPEG or a PNG
     Gif,        // a regular file that is a whole GIF: giflib, side by side
+    Lz4,        // a raw picture of the cache (toolkit/lz4_picture.h), side by side
     OneAtATime, // anything else, also what is not a regular file
     CutShort,   // a GIF without its trailer byte: SDL_image would decode it
                 // as far as its data goes, the missing rows left black; for a
@@ -46,6 +48,8 @@ Decoding decodingOf(const char *path) {
     std::fclose(file);
     if (gif)
         return whole ? Decoding::Gif : Decoding::CutShort;
+    if (read && std::memcmp(magic, kLz4PictureMagic, 4) == 0)
+        return Decoding::Lz4;
     bool jpeg = read && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
     bool png = read && std::memcmp(magic, "\x89PNG", 4) == 0;
     return jpeg || png ? Decoding::SideBySide : Decoding::OneAtATime;
@@ -58,6 +62,8 @@ SDL_Surface *loadPicture(const char *path) {
         return nullptr;
     if (decoding == Decoding::Gif)
         return decodeGif(path);
+    if (decoding == Decoding::Lz4)
+        return decodeLz4Picture(path);
     std::unique_lock<std::mutex> alone(oneDecoder, std::defer_lock);
     if (decoding == Decoding::OneAtATime)
         alone.lock();
@@ -72,10 +78,26 @@ SDL_Surface *loadPicture(const char *path) {
     return loaded;
 }
 
+namespace {
+// Already what SDL_DisplayFormat would make of it: the screen's depth and
+// masks, no palette, no alpha channel.
+bool inDisplayFormat(const SDL_Surface *picture) {
+    const SDL_Surface *screen = SDL_GetVideoSurface();
+    const SDL_PixelFormat *a = picture->format;
+    return screen != nullptr && a->palette == nullptr && a->Amask == 0 &&
+           a->BitsPerPixel == screen->format->BitsPerPixel && a->Rmask == screen->format->Rmask &&
+           a->Gmask == screen->format->Gmask && a->Bmask == screen->format->Bmask;
+}
+} // namespace
+
 SDL_Surface *loadImage(const char *path, bool withAlpha) {
     SDL_Surface *loaded = loadPicture(path);
     if (loaded == nullptr)
         return nullptr;
+    // The cache's raw background comes in the screen's own format: converting
+    // it would only copy it, into a second screen's worth of fresh memory.
+    if (!withAlpha && inDisplayFormat(loaded))
+        return loaded;
     SDL_Surface *converted = withAlpha ? SDL_DisplayFormatAlpha(loaded) : SDL_DisplayFormat(loaded);
     SDL_FreeSurface(loaded);
     return converted;

@@ -11,7 +11,8 @@
 #include <cstdint>
 
 // Loads a picture with SDL_image and converts it to the display format, with
-// a per-pixel alpha channel when withAlpha. Null when the file is missing or
+// a per-pixel alpha channel when withAlpha (a picture already in the display
+// format, and without alpha wanted, is kept as it is). Null when the file is missing or
 // undecodable or the conversion fails; nothing is left allocated then. The
 // caller owns the result. Callable on any thread once the video mode is open
 // and IMG_Init has run on the main thread for JPEG and PNG (other formats

@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-gfx1.2-dev libx11-dev
-  libcairo2-dev libjpeg-dev libgif-dev libpng-dev zlib1g-dev
+  libcairo2-dev libjpeg-dev libgif-dev libpng-dev zlib1g-dev liblz4-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick xscreensaver
   dpkg-dev file libxml2-utils desktop-file-utils man-db

@@ -124,14 +124,16 @@ double difference(const Means &a, const Means &b) {
 }
 
 // The background the generator paints at that size, as a reference.
-Means paintedMeans(int width, int height) {
+// ... shown at shownWidth x shownHeight when given (a borrowed painting).
+Means paintedMeans(int width, int height, int shownWidth = 0, int shownHeight = 0) {
     std::string folder = installedCopy("reference-" + std::to_string(width)) + "pack";
     int status = -1;
     std::string size = std::to_string(width) + "x" + std::to_string(height), complaints;
     EXPECT_TRUE(runProgram(kBuild + "wintervale-scenegen", {"--size", size, folder}, {}, 120000, &status,
                            &complaints));
     EXPECT_EQ(status, 0) << complaints;
-    return pictureMeans(folder + "/BG.jpg", width, height);
+    return pictureMeans(folder + "/BG.jpg", shownWidth > 0 ? shownWidth : width,
+                        shownHeight > 0 ? shownHeight : height);
 }
 
 Means stretchedMeans(int width, int height) {
@@ -244,7 +246,7 @@ TEST(PaintedScene, ADamagedPaintingIsPaintedAgain) {
     XvfbServer x("1024x768x24");
     ASSERT_TRUE(x.ready());
     ASSERT_TRUE(showsScene(x, copy, painted, stretched));
-    std::string layer = onlyPack(copy) + "COL05.png";
+    std::string layer = onlyPack(copy) + "COL05.wvz";
     std::string whole = readFile(layer);
     ASSERT_GT(whole.size(), 100u);
     fs::resize_file(layer, whole.size() / 2);
@@ -291,7 +293,7 @@ TEST(PaintedScene, ASmallScreenShowsTheNearestPaintingScaledAndPaintsNone) {
     std::string pack = onlyPack(copy);
     XvfbServer x("624x468x24");
     ASSERT_TRUE(x.ready());
-    EXPECT_TRUE(showsScene(x, copy, pictureMeans(pack + "BG.jpg", 624, 468), stretchedMeans(624, 468)));
+    EXPECT_TRUE(showsScene(x, copy, paintedMeans(1024, 768, 624, 468), stretchedMeans(624, 468)));
     EXPECT_EQ(paintings(copy), 1);
     EXPECT_EQ(onlyPack(copy), pack);
 }

@@ -1,7 +1,7 @@
 // The generator's marker: a pack as painted passes isUnchangedDefaultPack, and
 // any change to a picture or to the marker itself makes it fail.
 #include "shell/pack_marker.h"
-#include "tests/loaded_picture.h"
+#include "toolkit/surface.h"
 #include "tests/support/dummy_video.h"
 
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,23 +150,57 @@ TEST_F(PackMarker, AGarbledOrIncompleteMarkerIsRefused) {
     EXPECT_TRUE(isUnchangedDefaultPack(pack));
 }
 
-// The cache's form of the pack: the same layers as paletted PNGs, pixel for
-// pixel, and a marker that vouches for them; the background is the same file.
-TEST_F(PackMarker, PngLayersHoldTheSamePixelsAndAreVouchedFor) {
-    std::string png = makeTempDir("marker-png") + "pack";
-    ASSERT_EQ(runGenerator(png, "--layers png"), 0);
-    EXPECT_TRUE(isUnchangedDefaultPack(png));
-    for (int i = 1; i <= 16; ++i) {
+// The cache's form of the pack: the same layers in the raw form, pixel for
+// pixel, and a marker that vouches for them.
+TEST_F(PackMarker, TheCacheFormHoldsTheSameLayersAndIsVouchedFor) {
+    std::string raw = makeTempDir("marker-raw") + "pack/";
+    ASSERT_EQ(runGenerator(raw, "--form cache"), 0);
+    EXPECT_TRUE(isUnchangedDefaultPack(raw));
+    EXPECT_FALSE(fs::exists(raw + "BG.jpg"));
+    for (int i = 0; i <= 16; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "COL%02d", i);
-        SCOPED_TRACE(name);
-        EXPECT_FALSE(fs::exists(png + "/" + name + ".gif"));
-        LoadedPicture fromGif = loadPicture(pack + name + ".gif");
-        LoadedPicture fromPng = loadPicture(png + "/" + name + ".png");
-        ASSERT_TRUE(fromGif.loaded && fromPng.loaded);
-        EXPECT_EQ(fromGif.rgba, fromPng.rgba);
+        std::string packed = i == 0 ? pack + "BG.jpg" : pack + name + ".gif";
+        std::string cached = i == 0 ? raw + "BG.wvz" : raw + name + ".wvz";
+        SCOPED_TRACE(cached);
+        SDL_Surface *a = loadPicture(packed.c_str()), *b = loadPicture(cached.c_str());
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        ASSERT_EQ(a->w, b->w);
+        ASSERT_EQ(a->h, b->h);
+        int worst = 0;
+        double sum = 0;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x) {
+                uint8_t ra, ga, ba, rb, gb, bb;
+                SDL_GetRGB(getPixel(a, x, y), a->format, &ra, &ga, &ba);
+                SDL_GetRGB(getPixel(b, x, y), b->format, &rb, &gb, &bb);
+                int most = std::max({std::abs(ra - rb), std::abs(ga - gb), std::abs(ba - bb)});
+                worst = std::max(worst, most);
+                sum += most;
+            }
+        if (i == 0) // the background is the painting itself, before JPEG's losses
+            EXPECT_LT(sum / (a->w * a->h), 6.0);
+        else
+            EXPECT_EQ(worst, 0);
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
     }
-    EXPECT_EQ(bytesOf(png + "/BG.jpg"), bytesOf(pack + "BG.jpg"));
+}
+
+// A raw picture cut short or run on is no picture: the screensaver paints
+// the scene again rather than showing a broken one.
+TEST_F(PackMarker, ADamagedRawPictureDoesNotDecode) {
+    std::string raw = makeTempDir("marker-raw-damaged") + "pack/";
+    ASSERT_EQ(runGenerator(raw, "--form cache"), 0);
+    std::string whole = bytesOf(raw + "COL05.wvz");
+    // (A changed byte inside may still decode: that the marker's digest catches.)
+    const std::string cases[] = {whole.substr(0, whole.size() / 2), whole.substr(0, 20), whole + "x"};
+    for (const std::string &bytes : cases) {
+        writeBytes(raw + "COL05.wvz", bytes);
+        SDL_Surface *picture = loadPicture((raw + "COL05.wvz").c_str());
+        EXPECT_EQ(picture, nullptr) << bytes.size() << " bytes";
+        SDL_FreeSurface(picture);
+    }
 }
 
 // A pipe where a picture should be is not a picture: the check says so at

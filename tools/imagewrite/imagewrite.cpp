@@ -1,9 +1,11 @@
 #include "imagewrite.h"
 
 #include <gif_lib.h>
+#include <lz4.h>
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -175,37 +177,28 @@ bool paletteOf(const Image &image, std::map<uint32_t, int> &palette) {
     return true;
 }
 
-// Rows unfiltered: a layer is long runs of one index, which deflate packs
-// well on its own, and libpng then inflates it several times faster than
-// giflib undoes LZW.
-bool indexedPngTo(FILE *file, int width, int height, const std::vector<uint8_t> &indexes,
-                  const GifPalette &palette) {
-    std::vector<png_color> colours;
-    for (const auto &rgb : palette)
-        colours.push_back(png_color{rgb[0], rgb[1], rgb[2]});
-    return pngWith(file, [&](png_structp png, png_infop info) {
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y)
-            png_write_row(png, const_cast<png_bytep>(&indexes[static_cast<size_t>(y) * width]));
-    });
-}
-
-// The image as indexes into its palette (see paletteOf); false over 256 colours.
-bool indexed(const Image &image, std::vector<uint8_t> &indexes, GifPalette &colours) {
-    std::map<uint32_t, int> palette;
-    if (!paletteOf(image, palette))
+// The raw form (see writeLz4Indexed): header, palette, then the pixels as
+// one LZ4 block.
+bool lz4PictureTo(FILE *file, int width, int height, uint8_t kind, const GifPalette &palette,
+                  const uint8_t *pixels, size_t bytes) {
+    std::vector<char> packed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(bytes))));
+    int packedBytes = LZ4_compress_default(reinterpret_cast<const char *>(pixels), packed.data(),
+                                           static_cast<int>(bytes), static_cast<int>(packed.size()));
+    if (packedBytes <= 0)
         return false;
-    for (const auto &[key, index] : palette)
-        colours.push_back({uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)});
-    indexes.resize(static_cast<size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y)
-        indexRow(image, y, palette, &indexes[static_cast<size_t>(y) * image.width]);
-    return true;
+    std::vector<uint8_t> header{'W', 'V', 'L', 'Z', 1, kind, 0, 0};
+    auto put32 = [&header](uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            header.push_back(uint8_t(value >> shift));
+    };
+    put32(uint32_t(width));
+    put32(uint32_t(height));
+    put32(uint32_t(palette.size()));
+    for (const auto &rgb : palette)
+        header.insert(header.end(), rgb.begin(), rgb.end());
+    put32(uint32_t(packedBytes));
+    return std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+           std::fwrite(packed.data(), 1, size_t(packedBytes), file) == size_t(packedBytes);
 }
 
 bool validIndexes(int width, int height, const std::vector<uint8_t> &indexes, const GifPalette &palette) {
@@ -227,16 +220,23 @@ bool writeJpeg(const std::string &path, const Image &image, int quality) {
     return writeAtomically(path, [&](FILE *file) { return jpegTo(file, image, quality); });
 }
 
+bool indexImage(const Image &image, std::vector<uint8_t> &indexes, GifPalette &colours) {
+    std::map<uint32_t, int> palette;
+    colours.clear();
+    if (!paletteOf(image, palette))
+        return false;
+    for (const auto &[key, index] : palette)
+        colours.push_back({uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)});
+    indexes.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        indexRow(image, y, palette, &indexes[static_cast<size_t>(y) * image.width]);
+    return true;
+}
+
 bool writeGif(const std::string &path, const Image &image) {
     std::vector<uint8_t> indexes;
     GifPalette palette;
-    return indexed(image, indexes, palette) && writeIndexedGif(path, image.width, image.height, indexes, palette);
-}
-
-bool writePalettedPng(const std::string &path, const Image &image) {
-    std::vector<uint8_t> indexes;
-    GifPalette palette;
-    return indexed(image, indexes, palette) && writeIndexedPng(path, image.width, image.height, indexes, palette);
+    return indexImage(image, indexes, palette) && writeIndexedGif(path, image.width, image.height, indexes, palette);
 }
 
 bool writeIndexedGif(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
@@ -245,8 +245,22 @@ bool writeIndexedGif(const std::string &path, int width, int height, const std::
            writeAtomically(path, [&](FILE *file) { return gifTo(file, width, height, indexes, palette); });
 }
 
-bool writeIndexedPng(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
+bool writeLz4Indexed(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
                      const GifPalette &palette) {
-    return validIndexes(width, height, indexes, palette) &&
-           writeAtomically(path, [&](FILE *file) { return indexedPngTo(file, width, height, indexes, palette); });
+    return validIndexes(width, height, indexes, palette) && writeAtomically(path, [&](FILE *file) {
+               return lz4PictureTo(file, width, height, 1, palette, indexes.data(), indexes.size());
+           });
+}
+
+bool writeLz4Rgb(const std::string &path, const Image &image) {
+    std::vector<uint8_t> words(image.rgba.size());
+    for (size_t i = 0; i < words.size(); i += 4) {
+        words[i] = image.rgba[i + 2];
+        words[i + 1] = image.rgba[i + 1];
+        words[i + 2] = image.rgba[i];
+        words[i + 3] = 0;
+    }
+    return image.width > 0 && image.height > 0 && writeAtomically(path, [&](FILE *file) {
+               return lz4PictureTo(file, image.width, image.height, 4, {}, words.data(), words.size());
+           });
 }

@@ -21,6 +21,9 @@ struct Image {
     void fillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255); // clipped
 };
 
+// Up to 256 colours, r g b.
+using GifPalette = std::vector<std::array<uint8_t, 3>>;
+
 // Each returns false, leaving no partial file behind, when the file cannot be
 // written. Output is deterministic: the same image gives the same bytes.
 bool writePng(const std::string &path, const Image &image);                    // 8-bit RGBA
@@ -28,14 +31,20 @@ bool writeJpeg(const std::string &path, const Image &image, int quality = 92); /
 // Every colour kept exactly (alpha ignored); false when the image holds more
 // than 256 distinct colours.
 bool writeGif(const std::string &path, const Image &image);
-// The same palette and indexes as writeGif, as an 8-bit paletted PNG.
-bool writePalettedPng(const std::string &path, const Image &image);
+// The image as indexes into its colours, in order of colour value as
+// writeGif writes them; false over 256 colours.
+bool indexImage(const Image &image, std::vector<uint8_t> &indexes, GifPalette &palette);
 
 // A GIF from palette indexes (width x height, rows top to bottom) and up to
 // 256 palette colours (r g b); false when an index has no colour.
-using GifPalette = std::vector<std::array<uint8_t, 3>>;
 bool writeIndexedGif(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
                      const GifPalette &palette);
-// The same as an 8-bit paletted PNG.
-bool writeIndexedPng(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
+// The raw form the screensaver's cache keeps, which decodes many times
+// faster than GIF, PNG or JPEG (toolkit/lz4_picture.h reads it):
+//   "WVLZ" 1 KIND 0 0   KIND 1: 8-bit indexes, 4: bytes b g r 0 (the
+//                       32-bit 0xRRGGBB words most screens show as they are)
+//   u32 width, u32 height, u32 colours, colours x (r g b)   little-endian
+//   u32 n, then n bytes: the pixels, rows top to bottom, as one LZ4 block
+bool writeLz4Indexed(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
                      const GifPalette &palette);
+bool writeLz4Rgb(const std::string &path, const Image &image); // alpha dropped

@@ -1,14 +1,15 @@
 // wintervale-scenegen: paints the screensaver's data folder.
 //
-//   wintervale-scenegen [--size WxH] [--layers gif|png] [--preview FILE] OUTDIR
+//   wintervale-scenegen [--size WxH] [--form pack|cache] [--preview FILE] OUTDIR
 //
 // Writes into OUTDIR (created if missing) the background BG.jpg, the 16
 // collision layers COL01.gif .. COL16.gif, the sleigh, reindeer, star, flake
 // and icon pictures, then last the marker painted-by that lists them with
 // their digests (shell/pack_marker.h). --size sets the size of the background
-// and the layers (default 1920x1080); --layers png writes the layers as
-// COL01.png .. COL16.png instead, with the same palettes and pixels: the
-// screensaver's own cache, which it decodes several times faster. --preview
+// and the layers (default 1920x1080); --form cache writes the background and
+// the layers in the raw form of the screensaver's cache instead (BG.wvz,
+// COL01.wvz ..: the same layer pixels and palettes, the background without
+// JPEG's losses), which it loads several times faster. --preview
 // also writes a picture of the background beside a view of the 16 depths.
 // The output depends only on the options: the same command always writes the
 // same bytes, marker included.
@@ -32,7 +33,7 @@ namespace {
 struct Options {
     int width = 1920;
     int height = 1080;
-    std::string layerSuffix = ".gif";
+    PackForm form = kPackForm;
     std::string outDir;
     std::string preview;
 };
@@ -48,11 +49,11 @@ bool parseOptions(int argc, char **argv, Options &options) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             if (!parseSize(argv[++i], options.width, options.height))
                 return false;
-        } else if (std::strcmp(argv[i], "--layers") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--form") == 0 && i + 1 < argc) {
             std::string form = argv[++i];
-            if (form != "gif" && form != "png")
+            if (form != "pack" && form != "cache")
                 return false;
-            options.layerSuffix = "." + form;
+            options.form = form == "cache" ? kCacheForm : kPackForm;
         } else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) {
             options.preview = argv[++i];
         } else if (argv[i][0] != '-' && options.outDir.empty()) {
@@ -72,17 +73,23 @@ bool writePictures(const Options &options, const Canvas &canvas, const std::stri
     std::atomic<int> next{0};
     std::atomic<bool> ok{true};
     auto work = [&] {
-        Image layer; // one buffer a thread, reused from layer to layer
+        Image layer; // buffers of a thread, reused from layer to layer
+        std::vector<uint8_t> indexes;
+        GifPalette palette;
+        const bool cache = options.form.background == kCacheForm.background;
         for (int job = next++; job < kJobs && ok; job = next++) {
             bool written;
             if (job == 0) {
-                written = writeJpeg(folder + "BG.jpg", imageOf(canvas.pictureSurface), 93);
+                Image picture = imageOf(canvas.pictureSurface);
+                std::string path = folder + options.form.background;
+                written = cache ? writeLz4Rgb(path, picture) : writeJpeg(path, picture, 93);
             } else {
                 char name[32];
-                std::snprintf(name, sizeof name, "COL%02d%s", job, options.layerSuffix.c_str());
+                std::snprintf(name, sizeof name, "COL%02d%s", job, options.form.layerSuffix);
                 layerImageInto(canvas, job - 1, layer);
-                written = options.layerSuffix == ".png" ? writePalettedPng(folder + name, layer)
-                                                        : writeGif(folder + name, layer);
+                written = cache ? indexImage(layer, indexes, palette) &&
+                                      writeLz4Indexed(folder + name, layer.width, layer.height, indexes, palette)
+                                : writeGif(folder + name, layer);
             }
             if (!written)
                 ok = false;
@@ -121,7 +128,7 @@ int main(int argc, char **argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: wintervale-scenegen [--size WxH] [--layers gif|png] [--preview FILE] OUTDIR\n");
+                     "usage: wintervale-scenegen [--size WxH] [--form pack|cache] [--preview FILE] OUTDIR\n");
         return 2;
     }
     std::error_code error;
@@ -129,7 +136,7 @@ int main(int argc, char **argv) {
     std::string folder = options.outDir + "/";
     forgetPackMarker(folder);
     if (!writeScene(options, folder) || !writeSprites(folder) ||
-        !writePackMarker(folder, options.width, options.height, options.layerSuffix)) {
+        !writePackMarker(folder, options.width, options.height, options.form)) {
         std::fprintf(stderr, "wintervale-scenegen: cannot write the pictures into %s\n",
                      options.outDir.c_str());
         return 1;

@@ -8,8 +8,8 @@ void forgetPackMarker(const std::string &folder) {
     std::remove((folder + kPackMarkerName).c_str());
 }
 
-bool writePackMarker(const std::string &folder, int width, int height, const std::string &layerSuffix) {
-    std::string text = packMarkerText(folder, WINTERVALE_VERSION, width, height, layerSuffix);
+bool writePackMarker(const std::string &folder, int width, int height, const PackForm &form) {
+    std::string text = packMarkerText(folder, WINTERVALE_VERSION, width, height, form);
     if (text.empty())
         return false;
     std::string path = folder + kPackMarkerName;

@@ -1,0 +1,82 @@
+#include "toolkit/lz4_picture.h"
+
+#include <lz4.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kIndexed = 1;
+constexpr uint8_t kColour = 4;
+constexpr uint32_t kMaxSide = 16384; // the largest the painter paints
+
+using File = std::unique_ptr<FILE, int (*)(FILE *)>;
+
+bool read32(FILE *file, uint32_t &value) {
+    uint8_t bytes[4];
+    if (std::fread(bytes, 1, 4, file) != 4)
+        return false;
+    value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+SDL_Surface *surfaceFor(uint8_t kind, int width, int height) {
+    if (kind == kIndexed)
+        return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+    // Bytes b g r 0 in memory: on most screens the display format itself, so
+    // that making the background is a copy, not a conversion.
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+        return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x0000FF00, 0x00FF0000, 0xFF000000, 0);
+}
+
+} // namespace
+
+SDL_Surface *decodeLz4Picture(const char *path) {
+    File file(std::fopen(path, "rb"), std::fclose);
+    uint8_t head[8];
+    uint32_t width, height, colours, packedBytes;
+    if (!file || std::fread(head, 1, 8, file.get()) != 8 || std::memcmp(head, kLz4PictureMagic, 4) != 0 ||
+        head[4] != 1 || (head[5] != kIndexed && head[5] != kColour) || !read32(file.get(), width) ||
+        !read32(file.get(), height) || !read32(file.get(), colours))
+        return nullptr;
+    const uint8_t kind = head[5];
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
+        colours > (kind == kIndexed ? 256u : 0u))
+        return nullptr;
+    std::vector<SDL_Color> palette(colours);
+    for (SDL_Color &colour : palette) {
+        uint8_t rgb[3];
+        if (std::fread(rgb, 1, 3, file.get()) != 3)
+            return nullptr;
+        colour = SDL_Color{rgb[0], rgb[1], rgb[2], 0};
+    }
+    const size_t rowBytes = size_t(width) * kind, bytes = rowBytes * height;
+    if (!read32(file.get(), packedBytes) || packedBytes == 0 || packedBytes > uint32_t(LZ4_compressBound(int(bytes))))
+        return nullptr;
+    std::vector<char> packed(packedBytes);
+    if (std::fread(packed.data(), 1, packed.size(), file.get()) != packed.size() || std::fgetc(file.get()) != EOF)
+        return nullptr;
+    SDL_Surface *surface = surfaceFor(kind, int(width), int(height));
+    if (surface == nullptr)
+        return nullptr;
+    if (kind == kIndexed && !palette.empty())
+        SDL_SetColors(surface, palette.data(), 0, int(palette.size()));
+    // Straight into the surface when its rows have no padding, as they have
+    // at every common screen width; else through a buffer, row by row.
+    bool direct = size_t(surface->pitch) == rowBytes;
+    std::unique_ptr<char[]> buffer(direct ? nullptr : new char[bytes]);
+    char *pixels = direct ? static_cast<char *>(surface->pixels) : buffer.get();
+    if (LZ4_decompress_safe(packed.data(), pixels, int(packedBytes), int(bytes)) != int(bytes)) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    for (uint32_t y = 0; !direct && y < height; ++y)
+        std::memcpy(static_cast<char *>(surface->pixels) + size_t(y) * surface->pitch, &pixels[y * rowBytes],
+                    rowBytes);
+    return surface;
+}
