@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 Image::Image(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
@@ -181,9 +182,11 @@ bool paletteOf(const Image &image, std::map<uint32_t, int> &palette) {
 // one LZ4 block.
 bool lz4PictureTo(FILE *file, int width, int height, uint8_t kind, const GifPalette &palette,
                   const uint8_t *pixels, size_t bytes) {
-    std::vector<char> packed(static_cast<size_t>(LZ4_compressBound(static_cast<int>(bytes))));
-    int packedBytes = LZ4_compress_default(reinterpret_cast<const char *>(pixels), packed.data(),
-                                           static_cast<int>(bytes), static_cast<int>(packed.size()));
+    // Not cleared first: a screen's worth of memory at 4K, all written below.
+    const int bound = LZ4_compressBound(static_cast<int>(bytes));
+    std::unique_ptr<char[]> packed(new char[static_cast<size_t>(bound)]);
+    int packedBytes =
+        LZ4_compress_default(reinterpret_cast<const char *>(pixels), packed.get(), static_cast<int>(bytes), bound);
     if (packedBytes <= 0)
         return false;
     std::vector<uint8_t> header{'W', 'V', 'L', 'Z', 1, kind, 0, 0};
@@ -198,7 +201,7 @@ bool lz4PictureTo(FILE *file, int width, int height, uint8_t kind, const GifPale
         header.insert(header.end(), rgb.begin(), rgb.end());
     put32(uint32_t(packedBytes));
     return std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
-           std::fwrite(packed.data(), 1, size_t(packedBytes), file) == size_t(packedBytes);
+           std::fwrite(packed.get(), 1, size_t(packedBytes), file) == size_t(packedBytes);
 }
 
 bool validIndexes(int width, int height, const std::vector<uint8_t> &indexes, const GifPalette &palette) {
@@ -253,14 +256,24 @@ bool writeLz4Indexed(const std::string &path, int width, int height, const std::
 }
 
 bool writeLz4Rgb(const std::string &path, const Image &image) {
-    std::vector<uint8_t> words(image.rgba.size());
-    for (size_t i = 0; i < words.size(); i += 4) {
-        words[i] = image.rgba[i + 2];
-        words[i + 1] = image.rgba[i + 1];
-        words[i + 2] = image.rgba[i];
-        words[i + 3] = 0;
+    std::vector<uint32_t> words(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const uint8_t *p = &image.rgba[i * 4];
+        words[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
-    return image.width > 0 && image.height > 0 && writeAtomically(path, [&](FILE *file) {
-               return lz4PictureTo(file, image.width, image.height, 4, {}, words.data(), words.size());
+    return writeLz4Words(path, image.width, image.height, words.data());
+}
+
+bool writeLz4Words(const std::string &path, int width, int height, const uint32_t *words) {
+    // Stored as bytes b g r 0 whatever the machine's byte order.
+    std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0, n = bytes.size() / 4; i < n; ++i) {
+        bytes[i * 4] = uint8_t(words[i]);
+        bytes[i * 4 + 1] = uint8_t(words[i] >> 8);
+        bytes[i * 4 + 2] = uint8_t(words[i] >> 16);
+        bytes[i * 4 + 3] = 0;
+    }
+    return width > 0 && height > 0 && writeAtomically(path, [&](FILE *file) {
+               return lz4PictureTo(file, width, height, 4, {}, bytes.data(), bytes.size());
            });
 }

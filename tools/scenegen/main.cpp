@@ -65,6 +65,12 @@ bool parseOptions(int argc, char **argv, Options &options) {
     return !options.outDir.empty();
 }
 
+// The picture's pixels as words 0x..RRGGBB; its rows are never padded, as a
+// row of 4-byte pixels is always a whole number of cairo's 4-byte strides.
+const uint32_t *pictureWords(const Canvas &canvas) {
+    return reinterpret_cast<const uint32_t *>(cairo_image_surface_get_data(canvas.pictureSurface));
+}
+
 // Job 0 writes the background, job k + 1 the layer of depth k: each its own
 // file from its own surface, so the cores share them. Painting them took a
 // single path through the scene; encoding is most of the rest.
@@ -80,9 +86,9 @@ bool writePictures(const Options &options, const Canvas &canvas, const std::stri
         for (int job = next++; job < kJobs && ok; job = next++) {
             bool written;
             if (job == 0) {
-                Image picture = imageOf(canvas.pictureSurface);
                 std::string path = folder + options.form.background;
-                written = cache ? writeLz4Rgb(path, picture) : writeJpeg(path, picture, 93);
+                written = cache ? writeLz4Words(path, canvas.width, canvas.height, pictureWords(canvas))
+                                : writeJpeg(path, imageOf(canvas.pictureSurface), 93);
             } else {
                 char name[32];
                 std::snprintf(name, sizeof name, "COL%02d%s", job, options.form.layerSuffix);
