@@ -150,13 +150,11 @@ TEST_F(PackMarker, AGarbledOrIncompleteMarkerIsRefused) {
     EXPECT_TRUE(isUnchangedDefaultPack(pack));
 }
 
-// The cache's form of the pack: the same layers in the raw form, pixel for
-// pixel, and a marker that vouches for them.
-TEST_F(PackMarker, TheCacheFormHoldsTheSameLayersAndIsVouchedFor) {
-    std::string raw = makeTempDir("marker-raw") + "pack/";
-    ASSERT_EQ(runGenerator(raw, "--form cache"), 0);
-    EXPECT_TRUE(isUnchangedDefaultPack(raw));
-    EXPECT_FALSE(fs::exists(raw + "BG.jpg"));
+namespace {
+
+// The cache's form holds the pack's layers pixel for pixel, and its
+// background is the pack's before JPEG's losses.
+void expectSameLayers(const std::string &pack, const std::string &raw) {
     for (int i = 0; i <= 16; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "COL%02d", i);
@@ -186,6 +184,23 @@ TEST_F(PackMarker, TheCacheFormHoldsTheSameLayersAndIsVouchedFor) {
         SDL_FreeSurface(b);
     }
 }
+
+} // namespace
+
+// At 160x90 the cache's painting is made in one pass, at 320x200 in two bands
+// of rows side by side.
+TEST_F(PackMarker, TheCacheFormHoldsTheSameLayersAndIsVouchedFor) {
+    for (const std::string size : {"160x90", "320x200"}) {
+        SCOPED_TRACE(size);
+        std::string pack = makeTempDir("marker-gif") + "pack/", raw = makeTempDir("marker-raw") + "pack/";
+        ASSERT_EQ(runGenerator(pack, "--size " + size), 0);
+        ASSERT_EQ(runGenerator(raw, "--size " + size + " --form cache"), 0);
+        EXPECT_TRUE(isUnchangedDefaultPack(raw));
+        EXPECT_FALSE(fs::exists(raw + "BG.jpg"));
+        expectSameLayers(pack, raw);
+    }
+}
+
 
 // A raw picture cut short or run on is no picture: the screensaver paints
 // the scene again rather than showing a broken one.

@@ -15,14 +15,19 @@ bool openCanvas(Canvas &canvas, int width, int height) {
         // the memory of colour masks, which at 3840x2160 is half a gigabyte.
         canvas.layerSurfaces[k] = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
         canvas.layers[k] = cairo_create(canvas.layerSurfaces[k]);
-        // Masks are compared value by value: no blended edge pixels at all,
-        // and a mark replaces what was there. A new surface is all zero,
-        // kMaskFree: the pages nothing is drawn on are never touched.
-        cairo_set_antialias(canvas.layers[k], CAIRO_ANTIALIAS_NONE);
-        cairo_set_operator(canvas.layers[k], CAIRO_OPERATOR_SOURCE);
+        // A new surface is all zero, kMaskFree: the pages nothing is drawn
+        // on are never touched.
+        setUpMask(canvas.layers[k]);
         ok = ok && cairo_status(canvas.layers[k]) == CAIRO_STATUS_SUCCESS;
     }
     return ok;
+}
+
+void setUpMask(cairo_t *mask) {
+    // Masks are compared value by value: no blended edge pixels at all, and
+    // a mark replaces what was there.
+    cairo_set_antialias(mask, CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(mask, CAIRO_OPERATOR_SOURCE);
 }
 
 void closeCanvas(Canvas &canvas) {

@@ -28,6 +28,8 @@ struct Canvas {
 };
 
 bool openCanvas(Canvas &canvas, int width, int height);
+// How every context drawing on a mask is set up.
+void setUpMask(cairo_t *mask);
 void closeCanvas(Canvas &canvas);
 
 // The colour that snow settling at this depth takes in the picture: moonlit

@@ -111,11 +111,61 @@ bool writePictures(const Options &options, const Canvas &canvas, const std::stri
     return ok;
 }
 
+// A band of rows [top, top + rows) of a surface, as a surface of its own over
+// the same pixels, so that threads painting different bands share no cairo
+// object; drawn on in the whole picture's coordinates.
+cairo_t *bandOf(cairo_surface_t *surface, int top, int rows) {
+    cairo_surface_t *band = cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(surface) + static_cast<size_t>(top) * cairo_image_surface_get_stride(surface),
+        cairo_image_surface_get_format(surface), cairo_image_surface_get_width(surface), rows,
+        cairo_image_surface_get_stride(surface));
+    cairo_t *cr = cairo_create(band);
+    cairo_surface_destroy(band); // the context keeps it
+    cairo_translate(cr, 0, -top);
+    return cr;
+}
+
+// The whole scene painted once per band of rows, the bands side by side. A
+// band's edge may shade a few anti-aliased pixels a level or two otherwise
+// than one surface would, so only the cache's paintings are made so: the
+// pack's bytes stay those of one pass. The number of bands is fixed, so the
+// bytes do not depend on the machine.
+void paintInBands(Canvas &canvas, int bands) {
+    auto paintBand = [&canvas, bands](int band) {
+        int top = canvas.height * band / bands, rows = canvas.height * (band + 1) / bands - top;
+        Canvas view = canvas;
+        view.picture = bandOf(canvas.pictureSurface, top, rows);
+        for (int k = 0; k < kDepthCount; ++k) {
+            view.layers[k] = bandOf(canvas.layerSurfaces[k], top, rows);
+            setUpMask(view.layers[k]);
+        }
+        paintScene(view);
+        cairo_destroy(view.picture);
+        for (cairo_t *mask : view.layers)
+            cairo_destroy(mask);
+    };
+    std::vector<std::thread> helpers;
+    for (int band = 1; band < bands; ++band)
+        helpers.emplace_back(paintBand, band);
+    paintBand(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    cairo_surface_mark_dirty(canvas.pictureSurface);
+    for (cairo_surface_t *layer : canvas.layerSurfaces)
+        cairo_surface_mark_dirty(layer);
+}
+
+constexpr int kCacheBands = 2;   // the screensaver's machines have two cores or more
+constexpr int kMinBandRows = 64; // thinner bands gain nothing
+
 bool writeScene(const Options &options, const std::string &folder) {
     Canvas canvas;
     bool ok = openCanvas(canvas, options.width, options.height);
-    if (ok) {
+    if (ok && options.form.background == kCacheForm.background && options.height >= 2 * kMinBandRows)
+        paintInBands(canvas, kCacheBands);
+    else if (ok)
         paintScene(canvas);
+    if (ok) {
         // Flushed here, on one thread, before the writers read the pixels.
         cairo_surface_flush(canvas.pictureSurface);
         for (cairo_surface_t *layer : canvas.layerSurfaces)
