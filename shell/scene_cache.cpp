@@ -45,13 +45,16 @@ bool parsePackName(const std::string &name, std::string &version, int &width, in
     return !version.empty();
 }
 
-std::vector<CachedPack> cachedPacks(const std::string &root) {
+// The paintings of the default scene, or with `photos` also the packs made
+// from photos ("photo-DIGEST-VERSION-WxH").
+std::vector<CachedPack> cachedPacks(const std::string &root, bool photos = false) {
     std::vector<CachedPack> packs;
     std::error_code error;
     for (const fs::directory_entry &entry : fs::directory_iterator(root, error)) {
         std::string name = entry.path().filename().string(), version;
         int width = 0, height = 0;
-        if (entry.is_directory(error) && parsePackName(name, version, width, height))
+        bool listed = parsePackName(name, version, width, height) || (photos && name.rfind("photo-", 0) == 0);
+        if (entry.is_directory(error) && listed)
             packs.push_back({name, entry.last_write_time(error)});
     }
     return packs;
@@ -128,7 +131,7 @@ void markCachedPackUsed(const std::string &root, const std::string &name) {
 
 void tidySceneCache(const std::string &root, int keep) {
     removeAbandonedPaintings(root);
-    std::vector<CachedPack> packs = cachedPacks(root);
+    std::vector<CachedPack> packs = cachedPacks(root, true);
     if (static_cast<int>(packs.size()) <= keep)
         return;
     std::sort(packs.begin(), packs.end(),

@@ -2,6 +2,7 @@
 //   $XDG_CACHE_HOME/wintervale/   (else ~/.cache/wintervale/)
 //     default-0.1.0-2560x1080/     a pack, named by what painted it, the
 //                                  program's version and the size
+//     photo-9c0e…-0.1.0-1920x1080/ one made from a photo, by its content
 //     default-0.1.0-2560x1080.lock held while a saver paints that pack
 //     .paint-default-0.1.0-2560x1080-4711/  a painting under way (pid 4711)
 // A pack appears whole or not at all: it is painted under its temporary name
@@ -30,8 +31,9 @@ std::string nearestCachedPack(const std::string &root, const std::string &versio
 // Sets the pack's folder time to now: it was just used.
 void markCachedPackUsed(const std::string &root, const std::string &name);
 
-// Removes all but the `keep` most recently used packs, and paintings whose
-// painter is gone (left by a crash or a power cut).
+// Removes all but the `keep` most recently used packs (the default scene's
+// and those made from photos alike), and paintings whose painter is gone
+// (left by a crash or a power cut).
 void tidySceneCache(const std::string &root, int keep);
 
 // The folder a painting of `name` by this process goes into before renaming.

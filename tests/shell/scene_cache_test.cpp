@@ -82,6 +82,8 @@ TEST_F(SceneCache, TidyingKeepsTheMostRecentlyUsedAndRemovesAbandonedPaintings) 
     addPack("default-1.0-1280x720", 30);
     addPack("default-1.0-1920x1080", 20);
     addPack("default-1.0-2560x1080", 10);
+    addPack("photo-0123456789abcdef-1.0-1920x1080", 35); // photos' packs count alike
+    addPack("photo-fedcba9876543210-1.0-1920x1080", 5);
     markCachedPackUsed(root, "default-1.0-800x600"); // used just now
     // A painter that has ended left this one; this process is still painting the other.
     pid_t ended = fork();
@@ -97,9 +99,11 @@ TEST_F(SceneCache, TidyingKeepsTheMostRecentlyUsedAndRemovesAbandonedPaintings) 
     tidySceneCache(root, 4);
     EXPECT_TRUE(has("default-1.0-800x600"));
     EXPECT_FALSE(has("default-1.0-1024x768"));
-    EXPECT_TRUE(has("default-1.0-1280x720"));
+    EXPECT_FALSE(has("default-1.0-1280x720"));
+    EXPECT_FALSE(has("photo-0123456789abcdef-1.0-1920x1080"));
     EXPECT_TRUE(has("default-1.0-1920x1080"));
     EXPECT_TRUE(has("default-1.0-2560x1080"));
+    EXPECT_TRUE(has("photo-fedcba9876543210-1.0-1920x1080"));
     EXPECT_FALSE(has(abandoned));
     EXPECT_TRUE(has(underWay));
 }
