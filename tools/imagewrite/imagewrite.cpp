@@ -255,15 +255,6 @@ bool writeLz4Indexed(const std::string &path, int width, int height, const std::
            });
 }
 
-bool writeLz4Rgb(const std::string &path, const Image &image) {
-    std::vector<uint32_t> words(static_cast<size_t>(image.width) * image.height);
-    for (size_t i = 0; i < words.size(); ++i) {
-        const uint8_t *p = &image.rgba[i * 4];
-        words[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    return writeLz4Words(path, image.width, image.height, words.data());
-}
-
 bool writeLz4Words(const std::string &path, int width, int height, const uint32_t *words) {
     // Stored as bytes b g r 0 whatever the machine's byte order.
     std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * 4);

@@ -47,7 +47,6 @@ bool writeIndexedGif(const std::string &path, int width, int height, const std::
 //   u32 n, then n bytes: the pixels, rows top to bottom, as one LZ4 block
 bool writeLz4Indexed(const std::string &path, int width, int height, const std::vector<uint8_t> &indexes,
                      const GifPalette &palette);
-bool writeLz4Rgb(const std::string &path, const Image &image); // alpha dropped
-// The same from width x height words 0x..RRGGBB, rows without padding (the
-// top byte is ignored), as a cairo RGB24 surface holds them.
+// A colour picture from width x height words 0x..RRGGBB, rows without
+// padding (the top byte is ignored), as a cairo RGB24 surface holds them.
 bool writeLz4Words(const std::string &path, int width, int height, const uint32_t *words);

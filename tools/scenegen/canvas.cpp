@@ -142,11 +142,6 @@ Colour hazed(Colour c, int depth) {
 
 Image imageOf(cairo_surface_t *surface) {
     Image image;
-    imageInto(surface, image);
-    return image;
-}
-
-void imageInto(cairo_surface_t *surface, Image &image) {
     cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
@@ -155,8 +150,7 @@ void imageInto(cairo_surface_t *surface, Image &image) {
     const unsigned char *data = cairo_image_surface_get_data(surface);
     image.width = width;
     image.height = height;
-    // Every byte is written below: a buffer kept from an earlier picture of
-    // the same size is reused as it is, without clearing or new pages.
+    // Every byte is written below, so the buffer is not filled first.
     image.rgba.resize(static_cast<size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
         const uint32_t *row = reinterpret_cast<const uint32_t *>(data + static_cast<size_t>(y) * stride);
@@ -176,6 +170,7 @@ void imageInto(cairo_surface_t *surface, Image &image) {
             out[3] = uint8_t(a);
         }
     }
+    return image;
 }
 
 double unitRandom(Random &random) {

@@ -65,8 +65,6 @@ Colour hazed(Colour c, int depth);
 
 // An 8-bit image of a cairo surface (ARGB32 un-premultiplied, or RGB24 opaque).
 Image imageOf(cairo_surface_t *surface);
-// The same into `image`, reusing its buffer.
-void imageInto(cairo_surface_t *surface, Image &image);
 
 // The generator's own random numbers: a fixed seed per use, so every build
 // paints the same scene.
