@@ -257,14 +257,16 @@ bool writeLz4Indexed(const std::string &path, int width, int height, const std::
 
 bool writeLz4Words(const std::string &path, int width, int height, const uint32_t *words) {
     // Stored as bytes b g r 0 whatever the machine's byte order.
-    std::vector<uint8_t> bytes(static_cast<size_t>(width) * height * 4);
-    for (size_t i = 0, n = bytes.size() / 4; i < n; ++i) {
+    // Not cleared first: every byte is written below.
+    const size_t count = static_cast<size_t>(width) * height * 4;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[count]);
+    for (size_t i = 0, n = count / 4; i < n; ++i) {
         bytes[i * 4] = uint8_t(words[i]);
         bytes[i * 4 + 1] = uint8_t(words[i] >> 8);
         bytes[i * 4 + 2] = uint8_t(words[i] >> 16);
         bytes[i * 4 + 3] = 0;
     }
     return width > 0 && height > 0 && writeAtomically(path, [&](FILE *file) {
-               return lz4PictureTo(file, width, height, 4, {}, bytes.data(), bytes.size());
+               return lz4PictureTo(file, width, height, 4, {}, bytes.get(), count);
            });
 }

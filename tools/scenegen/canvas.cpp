@@ -80,26 +80,43 @@ uint8_t maskAt(const Canvas &canvas, int depth, int x, int y) {
     return cairo_image_surface_get_data(surface)[static_cast<size_t>(y) * cairo_image_surface_get_stride(surface) + x];
 }
 
-void layerImageInto(const Canvas &canvas, int depth, Image &image) {
-    cairo_surface_flush(canvas.layerSurfaces[depth]);
-    image.width = canvas.width;
-    image.height = canvas.height;
-    image.rgba.resize(static_cast<size_t>(canvas.width) * canvas.height * 4);
-    const Colour solid = snowColour(depth);
+void layerIndexesInto(const Canvas &canvas, int depth, std::vector<uint8_t> &indexes, GifPalette &palette) {
     cairo_surface_t *surface = canvas.layerSurfaces[depth];
+    cairo_surface_flush(surface);
     const uint8_t *data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
+    // Which mask values occur; each stands for one colour of the layer.
+    bool seen[256] = {};
     for (int y = 0; y < canvas.height; ++y) {
-        uint8_t *out = image.at(0, y);
         const uint8_t *row = data + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < canvas.width; ++x, out += 4) {
-            uint8_t value = row[x];
-            Colour c = value == kMaskSolid ? solid : value == kMaskPane ? kPaneColour : Colour{0, 0, 0};
-            out[0] = uint8_t(c.r);
-            out[1] = uint8_t(c.g);
-            out[2] = uint8_t(c.b);
-            out[3] = 255;
-        }
+        for (int x = 0; x < canvas.width; ++x)
+            seen[row[x]] = true;
+    }
+    auto keyOf = [](Colour c) { return uint32_t(uint8_t(c.r)) << 16 | uint32_t(uint8_t(c.g)) << 8 | uint8_t(c.b); };
+    const uint32_t solid = keyOf(snowColour(depth)), pane = keyOf(kPaneColour);
+    uint32_t keyOfValue[256];
+    for (int value = 0; value < 256; ++value)
+        keyOfValue[value] = value == kMaskSolid ? solid : value == kMaskPane ? pane : 0;
+    // The colours in order of value, as a GIF of the layer's picture lists them.
+    std::vector<uint32_t> keys;
+    for (int value = 0; value < 256; ++value)
+        if (seen[value])
+            keys.push_back(keyOfValue[value]);
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    palette.clear();
+    for (uint32_t key : keys)
+        palette.push_back({uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)});
+    uint8_t indexOfValue[256];
+    for (int value = 0; value < 256; ++value)
+        indexOfValue[value] =
+            uint8_t(std::lower_bound(keys.begin(), keys.end(), keyOfValue[value]) - keys.begin());
+    indexes.resize(static_cast<size_t>(canvas.width) * canvas.height);
+    for (int y = 0; y < canvas.height; ++y) {
+        const uint8_t *row = data + static_cast<size_t>(y) * stride;
+        uint8_t *out = &indexes[static_cast<size_t>(y) * canvas.width];
+        for (int x = 0; x < canvas.width; ++x)
+            out[x] = indexOfValue[row[x]];
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <vector>
 
 constexpr int kDepthCount = 16; // collision layers, 0 farthest .. 15 nearest
 
@@ -25,6 +26,11 @@ struct Canvas {
     cairo_t *picture = nullptr;
     cairo_surface_t *layerSurfaces[kDepthCount] = {};
     cairo_t *layers[kDepthCount] = {};
+    // Snowfields filled strip by strip, each strip its own piece of the
+    // outline, instead of under the outline as a clip: less than half the
+    // time at 4K, with a few thousand edge pixels a level or a few off. The
+    // cache's paintings are made so; the pack's keep the clipped bytes.
+    bool unclippedStrips = false;
 };
 
 bool openCanvas(Canvas &canvas, int width, int height);
@@ -45,8 +51,11 @@ constexpr uint8_t kMaskFree = 0;
 constexpr uint8_t kMaskPane = 128;
 constexpr uint8_t kMaskSolid = 255;
 uint8_t maskAt(const Canvas &canvas, int depth, int x, int y); // flushed masks only
-// The collision layer of a depth as a picture, into `image` (its buffer reused).
-void layerImageInto(const Canvas &canvas, int depth, Image &image);
+// The collision layer of a depth as palette indexes and their colours, in the
+// order writeGif gives them for the layer as a picture (black, the pane
+// colour and the depth's snow colour, those that occur); the buffers are
+// reused.
+void layerIndexesInto(const Canvas &canvas, int depth, std::vector<uint8_t> &indexes, GifPalette &palette);
 
 // Copies the current path of the picture into the mask of `depth` and fills
 // it there; the picture keeps its path for the painter to fill.

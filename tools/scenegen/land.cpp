@@ -70,6 +70,23 @@ void traceTops(cairo_t *cr, const std::vector<double> &tops, int height) {
     cairo_close_path(cr);
 }
 
+// The piece of traceTops' outline between columns left (even, as every
+// strip starts at a multiple of 4) and right: the same corners, so a strip
+// filled with it covers the pixels as the whole outline does as a clip, bar
+// the rounding of a few edge pixels, and cairo need not clip each strip to
+// the whole outline.
+void traceStrip(cairo_t *cr, const std::vector<double> &tops, int left, int right, int height) {
+    int width = int(tops.size()) - 1;
+    cairo_new_path(cr);
+    cairo_move_to(cr, left, height);
+    for (int x = left; x <= right; x += 2)
+        cairo_line_to(cr, x, tops[size_t(x)]);
+    if (right == width && (width & 1))
+        cairo_line_to(cr, width, tops[size_t(width)]);
+    cairo_line_to(cr, right, height);
+    cairo_close_path(cr);
+}
+
 double highest(const std::vector<double> &tops) {
     return *std::min_element(tops.begin(), tops.end());
 }
@@ -113,7 +130,8 @@ void paintSnowfield(Canvas &canvas, const std::vector<double> &tops, int depth, 
     traceTops(cr, tops, canvas.height);
     markSolid(canvas, depth);
     cairo_save(cr);
-    cairo_clip(cr);
+    if (!canvas.unclippedStrips)
+        cairo_clip(cr);
     const int strip = 4;
     int width = int(tops.size()) - 1;
     double crest = highest(tops);
@@ -123,7 +141,10 @@ void paintSnowfield(Canvas &canvas, const std::vector<double> &tops, int depth, 
         addStop(gradient, 0.0, lit);
         addStop(gradient, 1.0, shaded);
         cairo_set_source(cr, gradient);
-        cairo_rectangle(cr, x, crest - 2, strip, canvas.height);
+        if (canvas.unclippedStrips)
+            traceStrip(cr, tops, x, std::min(x + strip, width), canvas.height);
+        else
+            cairo_rectangle(cr, x, crest - 2, strip, canvas.height);
         cairo_fill(cr);
         cairo_pattern_destroy(gradient);
     }

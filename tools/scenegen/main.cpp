@@ -79,8 +79,7 @@ bool writePictures(const Options &options, const Canvas &canvas, const std::stri
     std::atomic<int> next{0};
     std::atomic<bool> ok{true};
     auto work = [&] {
-        Image layer; // buffers of a thread, reused from layer to layer
-        std::vector<uint8_t> indexes;
+        std::vector<uint8_t> indexes; // buffers of a thread, reused from layer to layer
         GifPalette palette;
         const bool cache = options.form.background == kCacheForm.background;
         for (int job = next++; job < kJobs && ok; job = next++) {
@@ -92,10 +91,9 @@ bool writePictures(const Options &options, const Canvas &canvas, const std::stri
             } else {
                 char name[32];
                 std::snprintf(name, sizeof name, "COL%02d%s", job, options.form.layerSuffix);
-                layerImageInto(canvas, job - 1, layer);
-                written = cache ? indexImage(layer, indexes, palette) &&
-                                      writeLz4Indexed(folder + name, layer.width, layer.height, indexes, palette)
-                                : writeGif(folder + name, layer);
+                layerIndexesInto(canvas, job - 1, indexes, palette);
+                written = cache ? writeLz4Indexed(folder + name, canvas.width, canvas.height, indexes, palette)
+                                : writeIndexedGif(folder + name, canvas.width, canvas.height, indexes, palette);
             }
             if (!written)
                 ok = false;
@@ -161,6 +159,7 @@ constexpr int kMinBandRows = 64; // thinner bands gain nothing
 bool writeScene(const Options &options, const std::string &folder) {
     Canvas canvas;
     bool ok = openCanvas(canvas, options.width, options.height);
+    canvas.unclippedStrips = options.form.background == kCacheForm.background;
     if (ok && options.form.background == kCacheForm.background && options.height >= 2 * kMinBandRows)
         paintInBands(canvas, kCacheBands);
     else if (ok)
