@@ -3,7 +3,7 @@
 // has no behaviour of its own. `scene` is zero, null and empty at process start.
 #pragma once
 
-#include "scene/huge_pages.h"
+#include "platform/huge_pages.h"
 
 #include <SDL/SDL.h>
 

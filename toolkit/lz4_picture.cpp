@@ -1,9 +1,12 @@
 #include "toolkit/lz4_picture.h"
 
+#include "platform/huge_pages.h"
+
 #include <lz4.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,14 +27,35 @@ bool read32(FILE *file, uint32_t &value) {
     return true;
 }
 
+// A surface over pixels of its own in huge pages, left uncleared: the
+// picture is decoded over every byte. SDL would clear fresh memory first,
+// a page fault every 4 KiB. SDL_FreeSurface releases the pixels with free(),
+// as it does those it allocates, once the surface no longer says they were
+// given to it.
+SDL_Surface *surfaceOver(void *pixels, int width, int height, int depth, int pitch, uint32_t red, uint32_t green,
+                         uint32_t blue) {
+    SDL_Surface *surface =
+        SDL_CreateRGBSurfaceFrom(pixels, width, height, depth, pitch, red, green, blue, 0);
+    if (surface == nullptr) {
+        std::free(pixels);
+        return nullptr;
+    }
+    surface->flags &= ~SDL_PREALLOC;
+    return surface;
+}
+
 SDL_Surface *surfaceFor(uint8_t kind, int width, int height) {
+    const int pitch = (width * kind + 3) & ~3; // SDL's own row alignment
+    void *pixels = allocateHugePaged(size_t(pitch) * size_t(height));
+    if (pixels == nullptr)
+        return nullptr;
     if (kind == kIndexed)
-        return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+        return surfaceOver(pixels, width, height, 8, pitch, 0, 0, 0);
     // Bytes b g r 0 in memory: on most screens the display format itself, so
     // that making the background is a copy, not a conversion.
     if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
-        return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x0000FF00, 0x00FF0000, 0xFF000000, 0);
+        return surfaceOver(pixels, width, height, 32, pitch, 0xFF0000, 0x00FF00, 0x0000FF);
+    return surfaceOver(pixels, width, height, 32, pitch, 0x0000FF00, 0x00FF0000, 0xFF000000);
 }
 
 } // namespace
@@ -75,8 +99,10 @@ SDL_Surface *decodeLz4Picture(const char *path) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    for (uint32_t y = 0; !direct && y < height; ++y)
-        std::memcpy(static_cast<char *>(surface->pixels) + size_t(y) * surface->pitch, &pixels[y * rowBytes],
-                    rowBytes);
+    for (uint32_t y = 0; !direct && y < height; ++y) {
+        char *row = static_cast<char *>(surface->pixels) + size_t(y) * surface->pitch;
+        std::memcpy(row, &pixels[y * rowBytes], rowBytes);
+        std::memset(row + rowBytes, 0, size_t(surface->pitch) - rowBytes); // the padding, as SDL leaves it
+    }
     return surface;
 }

@@ -1,8 +1,11 @@
-// An allocator for the large tables read at random places every frame. On
-// Linux it asks for transparent huge pages: with 4 KiB pages nearly every
-// random read also misses the TLB, and in a virtual machine each of those
-// misses walks two sets of page tables. Where huge pages are off, the
-// request is ignored and the memory is ordinary.
+// An allocator for the large tables read at random places every frame, and
+// for the large pictures loaded whole at start-up. On Linux it asks for
+// transparent huge pages: with 4 KiB pages nearly every random read also
+// misses the TLB, and in a virtual machine each of those misses walks two
+// sets of page tables; and filling a picture of a 4K screen takes some forty
+// thousand page faults, each dear in a virtual machine, instead of under a
+// hundred. Where huge pages are off, the request is ignored and the memory
+// is ordinary. The memory is released with std::free.
 #pragma once
 
 #include <cstddef>

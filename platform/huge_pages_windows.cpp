@@ -1,4 +1,4 @@
-#include "scene/huge_pages.h"
+#include "platform/huge_pages.h"
 
 // Large pages on Windows need a privilege users rarely hold: the tables keep
 // ordinary memory, which the allocator's std::free releases.
