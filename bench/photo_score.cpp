@@ -93,7 +93,8 @@ cv::Mat ledgeDepths(const Pack &pack, int bottomRows) {
 // The ledges of each depth, as connected pieces: all of them, and the short
 // ones (narrower than kShortPile of the width), where snow grows lone cones.
 // A ledge's top edge may step by a few rows from one column to the next (a
-// jagged ridge), so pixels within kNear rows of the next column join.
+// jagged ridge): pixels reach kNear rows up and down, so steps of up to
+// 2 * kNear + 1 rows join.
 void countLedges(const cv::Mat &ledges) {
     int pieces = 0, shortPieces = 0;
     cv::Mat reach = cv::Mat::ones(2 * kNear + 1, 1, CV_8U);

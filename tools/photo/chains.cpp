@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kJaggedRows = 2;     // rows a top edge may step between neighbouring columns
+constexpr int kJaggedRows = 5;     // rows a top edge may step between neighbouring columns
+constexpr int kGapRise = 2;        // rows a gap may rise, and kGapSlope more a column
 constexpr double kGapSlope = 0.25; // rows per column a gap may rise: the steps' own slope
 constexpr int kGapDepths = 1;      // depths the two ends of a gap may differ by
 // Lengths as shares of the width. A lone ledge w columns wide grows a cone
@@ -103,7 +104,7 @@ int nextChain(const std::vector<Chain> &chains, size_t from, int maxGap, const c
         const Chain &b = chains[j];
         int gap = b.left - a.right - 1;
         if (j != from && gap >= 0 && gap < bestGap &&
-            std::abs(b.leftRow - a.rightRow) <= kJaggedRows + kGapSlope * gap &&
+            std::abs(b.leftRow - a.rightRow) <= kGapRise + kGapSlope * gap &&
             std::abs(ledges.at<uint8_t>(b.leftRow, b.left) - depth) <= kGapDepths)
             best = int(j), bestGap = gap;
     }
@@ -198,10 +199,10 @@ void evenDepths(const Chain &group, int shortest, cv::Mat &ledges) {
 } // namespace
 
 int jaggedPieces(const cv::Mat &mask, cv::Mat &labels) {
-    // Each pixel reaches kJaggedRows up and down, so a top edge that steps
-    // that far between neighbouring columns stays one piece.
+    // Each pixel reaches kJaggedRows / 2 up and down, and 8-connected
+    // neighbours touch diagonally: a step of kJaggedRows stays one piece.
     cv::Mat on = mask != 0, joined;
-    cv::dilate(on, joined, cv::Mat::ones(2 * kJaggedRows + 1, 1, CV_8U));
+    cv::dilate(on, joined, cv::Mat::ones(kJaggedRows, 1, CV_8U));
     int count = cv::connectedComponents(joined, labels, 8, CV_32S);
     labels.setTo(0, ~on);
     return count;

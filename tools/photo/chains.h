@@ -17,7 +17,7 @@ enum LedgeKind : uint8_t {
 };
 
 // Labels (CV_32S) of the pieces of `mask` (non-zero), where a piece's top
-// edge may step a few rows from one column to the next; 0 off the mask.
+// edge may step up to 5 rows from one column to the next; 0 off the mask.
 // Returns the number of labels, 0 included.
 int jaggedPieces(const cv::Mat &mask, cv::Mat &labels);
 
