@@ -4,11 +4,15 @@
 //       Scores the ledges of DERIVED_PACK (made by wintervale-photo from
 //       TRUE_PACK's BG.jpg) against TRUE_PACK's own layers: recall and
 //       precision within 3 px, and the rank correlation of their depths.
-//   wintervale-photo-score --skyline MARKS [--snow DUMPDIR] [--view FILE] DERIVED_PACK
+//       Both forms also count the derived ledge pieces of each depth, and the
+//       short ones (narrower than 3% of the width): where snow grows lone cones.
+//   wintervale-photo-score --skyline MARKS [--snow DUMPDIR] [--bottom ROWS] [--view FILE] DERIVED_PACK
 //       Against a skyline marked by hand: the share of the sky above it that
 //       is solid in any layer, and, with DUMPDIR holding wintervale-render's
 //       --dump of the pack after a run, the share of columns where new snow
-//       lies within 15 px of the skyline.
+//       lies within 15 px of the skyline, and the piles of new snow above
+//       the bottom rows: all of them, and the short ones (narrower than 3% of
+//       the width), which stand on the picture as lone cones.
 //
 // A ledge is the top edge of a layer's solid area that no nearer layer
 // covers: where snow of that depth piles up. The bottom ROWS rows (default:
@@ -39,6 +43,8 @@ namespace {
 constexpr int kLayers = 16;
 constexpr int kNear = 3;        // px: a ledge this close to a true one matches it
 constexpr int kSkylineNear = 15; // px: snow this close to the skyline counts
+constexpr int kPileRows = 3;      // px: new snow at least this tall is a pile, not a dusting
+constexpr double kShortPile = 0.03; // of the width: a narrower pile is a lone cone
 
 struct Pack {
     cv::Mat background;     // CV_8UC3
@@ -82,6 +88,25 @@ cv::Mat ledgeDepths(const Pack &pack, int bottomRows) {
                 break;
             }
     return depths;
+}
+
+// The ledges of each depth, as connected pieces: all of them, and the short
+// ones (narrower than kShortPile of the width), where snow grows lone cones.
+// A ledge's top edge may step by a few rows from one column to the next (a
+// jagged ridge): pixels reach kNear rows up and down, so steps of up to
+// 2 * kNear + 1 rows join.
+void countLedges(const cv::Mat &ledges) {
+    int pieces = 0, shortPieces = 0;
+    cv::Mat reach = cv::Mat::ones(2 * kNear + 1, 1, CV_8U);
+    for (int k = 0; k < kLayers; ++k) {
+        cv::Mat joined, labels, stats, centres;
+        cv::dilate(ledges == k, joined, reach);
+        int count = cv::connectedComponentsWithStats(joined, labels, stats, centres, 8, CV_32S);
+        pieces += count - 1;
+        for (int i = 1; i < count; ++i)
+            shortPieces += stats.at<int>(i, cv::CC_STAT_WIDTH) < kShortPile * ledges.cols;
+    }
+    std::printf("ledges\t%d\nshort_ledges\t%d\n", pieces, shortPieces);
 }
 
 // Share of the ledge pixels of `from` that have one of `to` within kNear px.
@@ -209,8 +234,23 @@ bool loadDumpedLayer(const std::string &folder, int k, cv::Mat &solid) {
     return true;
 }
 
+// The piles of new snow above the bottom rows (ground at every depth), and
+// how many of them are short: what a lone short ledge grows into.
+void countPiles(const cv::Mat &snow, int bottomRows) {
+    cv::Mat above = snow.rowRange(0, std::max(0, snow.rows - bottomRows)), labels, stats, centres;
+    int count = cv::connectedComponentsWithStats(above, labels, stats, centres, 8, CV_32S);
+    int piles = 0, shortPiles = 0;
+    for (int i = 1; i < count; ++i) {
+        if (stats.at<int>(i, cv::CC_STAT_HEIGHT) < kPileRows)
+            continue;
+        ++piles;
+        shortPiles += stats.at<int>(i, cv::CC_STAT_WIDTH) < kShortPile * snow.cols;
+    }
+    std::printf("piles\t%d\nshort_piles\t%d\n", piles, shortPiles);
+}
+
 int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const std::string &viewPath,
-                 const Pack &pack) {
+                 const Pack &pack, int bottomRows) {
     int width = pack.background.cols, height = pack.background.rows;
     std::vector<int> skyline;
     if (!readSkyline(marksPath, width, height, skyline)) {
@@ -229,6 +269,7 @@ int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const
         }
     }
     std::printf("sky_solid_share\t%.4f\n", sky ? double(solidSky) / sky : 0.0);
+    countLedges(ledgeDepths(pack, bottomRows));
     if (!snowDir.empty()) {
         cv::Mat snow(height, width, CV_8U, cv::Scalar(0));
         for (int k = 0; k < kLayers; ++k) {
@@ -256,6 +297,7 @@ int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const
             covered += near;
         }
         std::printf("skyline_snow_share\t%.4f\n", columns ? double(covered) / columns : 0.0);
+        countPiles(snow, bottomRows);
     }
     if (!viewPath.empty() && !writeView(viewPath, pack, ledgeDepths(pack, 0), marks))
         return 1;
@@ -271,6 +313,7 @@ int scoreAgainstTruth(const Pack &truth, const Pack &derived, int bottomRows, co
     std::printf("recall_3px\t%.4f\n", matchedShare(trueLedges, derivedLedges));
     std::printf("precision_3px\t%.4f\n", matchedShare(derivedLedges, trueLedges));
     std::printf("depth_rank_correlation\t%.4f\n", depthCorrelation(trueLedges, derivedLedges));
+    countLedges(derivedLedges);
     std::printf("recall_by_true_depth");
     for (int k = 0; k < kLayers; ++k) {
         cv::Mat one(trueLedges.size(), CV_8S, cv::Scalar(-1));
@@ -304,16 +347,16 @@ int main(int argc, char **argv) {
     }
     if (packs.size() != (marks.empty() ? 2u : 1u)) {
         std::fprintf(stderr, "usage: wintervale-photo-score [--bottom ROWS] [--view FILE] TRUE_PACK DERIVED_PACK\n"
-                             "       wintervale-photo-score --skyline MARKS [--snow DUMPDIR] [--view FILE] PACK\n");
+                             "       wintervale-photo-score --skyline MARKS [--snow DUMPDIR] [--bottom ROWS] [--view FILE] PACK\n");
         return 2;
     }
     std::vector<Pack> loaded(packs.size());
     for (size_t i = 0; i < packs.size(); ++i)
         if (!loadPack(packs[i], loaded[i]))
             return 1;
-    if (!marks.empty())
-        return scoreSkyline(marks, snowDir, viewPath, loaded[0]);
     if (bottomRows < 0)
         bottomRows = int(std::lround(0.06 * loaded[0].background.rows));
+    if (!marks.empty())
+        return scoreSkyline(marks, snowDir, viewPath, loaded[0], bottomRows);
     return scoreAgainstTruth(loaded[0], loaded[1], bottomRows, viewPath);
 }

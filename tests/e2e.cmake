@@ -11,3 +11,12 @@ add_executable(painted_scene_e2e_test e2e/painted_scene_e2e_test.cpp)
 target_link_libraries(painted_scene_e2e_test PRIVATE test_support)
 add_dependencies(painted_scene_e2e_test scene_pack)
 gtest_discover_tests(painted_scene_e2e_test PROPERTIES TIMEOUT 600 LABELS e2e)
+
+# Needs wintervale-photo, which only builds where OpenCV is found.
+if(TARGET wintervale-photo)
+  add_executable(photo_xscreensaver_e2e_test e2e/photo_xscreensaver_e2e_test.cpp)
+  target_link_libraries(photo_xscreensaver_e2e_test PRIVATE test_support)
+  target_compile_definitions(photo_xscreensaver_e2e_test PRIVATE WINTERVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_dependencies(photo_xscreensaver_e2e_test wintervale-photo)
+  gtest_discover_tests(photo_xscreensaver_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)
+endif()

@@ -2,6 +2,7 @@
 // window's id comes in XSCREENSAVER_WINDOW, no input arrives, and SIGTERM
 // ends the run. Run for real in Xvfb, once under Debian's xscreensaver daemon.
 #include "tests/support/fixture_pack.h"
+#include "tests/support/xscreensaver.h"
 #include "tests/support/xvfb.h"
 
 // gtest before Xlib, whose None macro breaks gtest's headers.
@@ -12,11 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
-#include <fstream>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,12 +29,7 @@ struct Rect {
 std::string installWithPack(const std::string &name) {
     std::string dir = installedCopy(name);
     EXPECT_TRUE(writeFixturePack(dir + "Wintervale/"));
-    namespace fs = std::filesystem;
-    for (fs::path p = dir; p.has_relative_path() && p != fs::temp_directory_path(); p = p.parent_path())
-        fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-    for (const auto &entry : fs::recursive_directory_iterator(dir))
-        fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    openToAllUsers(dir);
     return dir + "wintervale";
 }
 
@@ -183,125 +175,33 @@ TEST(HostedRun, WithoutTheRunSwitchAHostedStartShowsNothing) {
 
 // ---- Under Debian's xscreensaver daemon ----
 
-namespace {
-
-constexpr const char *kDaemonUser = "wintervale-e2e";
-
-// Processes whose command line starts with `binary`.
-std::vector<pid_t> processesOf(const std::string &binary) {
-    std::vector<pid_t> found;
-    DIR *proc = opendir("/proc");
-    if (proc == nullptr)
-        return found;
-    while (dirent *entry = readdir(proc)) {
-        pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (pid <= 0)
-            continue;
-        std::string command = readFile("/proc/" + std::to_string(pid) + "/cmdline");
-        if (command.compare(0, binary.size() + 1, binary + '\0') == 0 &&
-            readFile("/proc/" + std::to_string(pid) + "/stat").find(") Z") == std::string::npos)
-            found.push_back(pid);
-    }
-    closedir(proc);
-    return found;
-}
-
-std::string environmentOf(pid_t pid, const std::string &name) {
-    std::string all = readFile("/proc/" + std::to_string(pid) + "/environ");
-    std::string key = name + "=";
-    for (size_t at = 0; at < all.size(); at = all.find('\0', at) + 1) {
-        if (all.compare(at, key.size(), key) == 0)
-            return all.substr(at + key.size(), all.find('\0', at) - at - key.size());
-        if (all.find('\0', at) == std::string::npos)
-            break;
-    }
-    return "";
-}
-
-// xscreensaver refuses to start savers as root, so a root test runs the
-// daemon as an ordinary user made for it; anyone else runs it as themselves.
-bool daemonUserReady(std::string *reason) {
-    if (geteuid() != 0)
-        return true;
-    if (getpwnam(kDaemonUser) == nullptr &&
-        std::system((std::string("useradd --no-create-home --shell /usr/sbin/nologin ") + kDaemonUser +
-                     " >/dev/null 2>&1")
-                        .c_str()) != 0) {
-        *reason = "cannot make the user " + std::string(kDaemonUser);
-        return false;
-    }
-    return true;
-}
-
-// `command` as the daemon's user, with its own home and the test's display.
-std::vector<std::string> asDaemonUser(const std::string &home, const std::string &display,
-                                      std::vector<std::string> command) {
-    std::vector<std::string> full;
-    if (geteuid() == 0)
-        full = {"runuser", "-u", kDaemonUser, "--"};
-    full.insert(full.end(), {"env", "HOME=" + home, "DISPLAY=" + display});
-    full.insert(full.end(), command.begin(), command.end());
-    return full;
-}
-
-} // namespace
-
 // Xvfb with Debian's xscreensaver daemon running as the daemon's user, whose
 // settings list Wintervale (the real binary beside a fixture pack) alone.
 class XscreensaverHost : public ::testing::Test {
   protected:
     static constexpr int kWidth = 640, kHeight = 400;
     XvfbServer x{std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", {"-ac"}}; // -ac: other users
-    std::string binary, home;
-    pid_t daemon = -1;
+    std::string binary;
+    XscreensaverDaemon daemon{x};
 
     void SetUp() override {
-        std::string reason;
-        if (access("/usr/bin/xscreensaver", X_OK) != 0)
-            GTEST_SKIP() << "xscreensaver is not installed";
-        if (!daemonUserReady(&reason))
+        std::string reason = XscreensaverDaemon::unavailable();
+        if (!reason.empty())
             GTEST_SKIP() << reason;
         ASSERT_TRUE(x.ready());
         binary = installWithPack("xscreensaver-host");
-        home = std::filesystem::path(binary).parent_path().string() + "/home/";
-        std::filesystem::create_directory(home);
-        {
-            std::ofstream settings(home + ".xscreensaver");
-            settings << "mode: one\nselected: 0\nlock: False\nsplash: False\ntimeout: 0:30:00\n"
-                     << "programs: \"Wintervale\" " << binary << " /S \\n\n";
-        }
-        if (geteuid() == 0) {
-            ASSERT_EQ(std::system(("chown -R " + std::string(kDaemonUser) + " " + home).c_str()), 0);
-        }
-        daemon = startAsUser({"xscreensaver", "-no-splash"});
-        ASSERT_GT(daemon, 0);
-        // The daemon answers commands once it has started.
-        long long deadline = steadyMs() + kStartMs;
-        while (command("-time") != 0 && steadyMs() < deadline)
-            sleepMs(200);
+        ASSERT_TRUE(daemon.start(std::filesystem::path(binary).parent_path().string() + "/home/", binary + " /S",
+                                 kStartMs));
     }
 
     void TearDown() override {
-        if (daemon <= 0)
-            return;
-        command("-exit");
-        int status;
-        x.wait(daemon, kEndMs, &status);
-        std::string log = x.stderrOf(daemon);
+        std::string log = daemon.stop(kEndMs);
         EXPECT_EQ(log.find("wintervale"), std::string::npos) << log;
         EXPECT_EQ(log.find("Unable"), std::string::npos) << log;
     }
 
-    pid_t startAsUser(const std::vector<std::string> &command) {
-        std::vector<std::string> full = asDaemonUser(home, x.display(), command);
-        return x.start(which(full[0]), {full.begin() + 1, full.end()});
-    }
-    // xscreensaver-command with one option; its status.
-    int command(const std::string &option) {
-        int status = -1;
-        x.tool(asDaemonUser(home, x.display(), {"xscreensaver-command", option}), &status);
-        return status;
-    }
+    pid_t startAsUser(const std::vector<std::string> &command) { return daemon.startAsUser(command); }
+    int command(const std::string &option) { return daemon.command(option); }
     // The one saver process, once it is there; -1 after the deadline.
     pid_t waitForSaver() {
         std::vector<pid_t> savers;

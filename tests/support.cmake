@@ -5,6 +5,7 @@ add_library(test_support STATIC
   support/fixture_pack.cpp
   support/broken_files.cpp
   support/xvfb.cpp
+  support/xscreensaver.cpp
 )
 target_include_directories(test_support PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tools/imagewrite)
 find_package(ZLIB REQUIRED)

@@ -20,9 +20,12 @@ int scaledRows(double rows, int height) {
 }
 
 // The row near `row` in column x with the strongest brightness step, where
-// the ledge's top edge really lies.
+// the ledge's top edge really lies; `row` itself when no step there is
+// stronger than the grain of a smooth sky (a ledge at a blurred corner,
+// whose edge lies out of reach).
 int sharpestRow(const cv::Mat &grey, int x, int row, int reach) {
-    int best = row, strongest = -1;
+    constexpr int kFaintestStep = 8; // grey levels
+    int best = row, strongest = kFaintestStep;
     for (int y = std::max(1, row - reach); y <= std::min(grey.rows - 1, row + reach); ++y) {
         int step = std::abs(int(grey.at<uint8_t>(y, x)) - int(grey.at<uint8_t>(y - 1, x)));
         if (step > strongest)

@@ -1,5 +1,7 @@
 #include "ledges.h"
 
+#include "chains.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -7,7 +9,10 @@
 
 namespace {
 
-constexpr int kStepEdge = 90;      // Sobel strength of a ledge's brightness step (0 .. 1020)
+// Sobel strength of a ledge's brightness step (0 .. 1020): about 10 grey
+// levels. Faint steps count, since the short ones that texture makes are
+// dropped once the ledges are joined into chains (chains.h).
+constexpr int kStepEdge = 40;
 constexpr int kOutlineEdge = 40;   // weaker boundaries between segments are shading, not outlines
 constexpr int kSpreadReach = 3;    // depths a stacked ledge may move by
 constexpr int kSpeck = 4;          // working pixels: smaller pieces of ledge are dropped
@@ -35,8 +40,9 @@ int segmentDepth(const Analysis &a, int id) {
 
 // Marks the pieces of `found` (255) that run at least minLength columns and
 // rise at most `slope` rows per column over their extent, at the depth of
-// their pixels, where no ledge is yet.
-void markLongPieces(const Analysis &a, const cv::Mat &found, int minLength, double slope, cv::Mat &ledges) {
+// their pixels and as `kind`, where no ledge is yet.
+void markLongPieces(const Analysis &a, const cv::Mat &found, int minLength, double slope, LedgeKind kind,
+                    cv::Mat &ledges, cv::Mat &kinds) {
     cv::Mat labels, stats, centres;
     int count = cv::connectedComponentsWithStats(found, labels, stats, centres, 8, CV_32S);
     for (int y = 0; y < a.height; ++y)
@@ -45,8 +51,10 @@ void markLongPieces(const Analysis &a, const cv::Mat &found, int minLength, doub
             if (label <= 0 || label >= count || ledges.at<uint8_t>(y, x) != kNoLedge)
                 continue;
             int width = stats.at<int>(label, cv::CC_STAT_WIDTH), height = stats.at<int>(label, cv::CC_STAT_HEIGHT);
-            if (width >= minLength && height <= width * slope)
+            if (width >= minLength && height <= width * slope) {
                 ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
+                kinds.at<uint8_t>(y, x) = kind;
+            }
         }
 }
 
@@ -54,22 +62,34 @@ int longLedge(const Analysis &a) {
     return std::max(6, a.width / 50);
 }
 
+// Where two segments meet, the lower in front: one lies in the ground when
+// both are ground (a crest, or the edge of a patch of the field's own
+// texture), or when one stands on the other (the foot of a tuft, a stone).
+bool liesInTheGround(const Analysis &a, int here, int above) {
+    const Segment &front = a.segments[size_t(here)], &back = a.segments[size_t(above)];
+    return (front.flat && back.flat) || front.holder == above || back.holder == here;
+}
+
 // The skyline, whole; and the tops of segments in front of something
 // farther, where they run long enough to be more than texture.
-void markOutlines(const Analysis &a, cv::Mat &ledges) {
-    cv::Mat tops(a.height, a.width, CV_8U, cv::Scalar(0));
+void markOutlines(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
+    cv::Mat tops(a.height, a.width, CV_8U, cv::Scalar(0)), inGround = tops.clone();
     for (int y = 1; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
             int here = a.segment.at<int>(y, x), above = a.segment.at<int>(y - 1, x);
             if (here == kSkySegment || here == above)
                 continue;
-            if (above == kSkySegment) // the skyline
+            if (above == kSkySegment) { // the skyline
                 ledges.at<uint8_t>(y, x) = uint8_t(skylineDepth(a, x, y));
-            else if (std::max(a.edge.at<uint16_t>(y, x), a.edge.at<uint16_t>(y - 1, x)) > kOutlineEdge &&
-                     segmentDepth(a, above) < segmentDepth(a, here))
-                tops.at<uint8_t>(y, x) = 255;
+                kinds.at<uint8_t>(y, x) = kSkylineKind;
+            } else if (std::max(a.edge.at<uint16_t>(y, x), a.edge.at<uint16_t>(y - 1, x)) > kOutlineEdge &&
+                       segmentDepth(a, above) < segmentDepth(a, here)) {
+                (liesInTheGround(a, here, above) ? inGround : tops).at<uint8_t>(y, x) = 255;
+            }
         }
-    markLongPieces(a, tops, longLedge(a) / 2, 2.0, ledges);
+    // Edges in the ground must run as long as steps (chains.h).
+    markLongPieces(a, tops, longLedge(a) / 2, 2.0, kOutlineKind, ledges, kinds);
+    markLongPieces(a, inGround, longLedge(a) / 2, 2.0, kStepKind, ledges, kinds);
 }
 
 // Long, near-horizontal brightness steps. On upright things a step brighter
@@ -77,7 +97,7 @@ void markOutlines(const Analysis &a, cv::Mat &ledges) {
 // On flat ground a step brighter below is a crest, its lit near slope in
 // front of the shaded foot of the farther ground; the other way round it is
 // a shadow lying across the field, and no ledge.
-void markSteps(const Analysis &a, cv::Mat &ledges) {
+void markSteps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
     cv::Mat steps(a.height, a.width, CV_8U, cv::Scalar(0));
     for (int y = 1; y + 1 < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
@@ -90,10 +110,11 @@ void markSteps(const Analysis &a, cv::Mat &ledges) {
                 step >= sign * a.gy.at<int16_t>(y - 1, x) && step > sign * a.gy.at<int16_t>(y + 1, x))
                 steps.at<uint8_t>(y, x) = 255;
         }
-    markLongPieces(a, steps, longLedge(a), 0.25, ledges);
+    markLongPieces(a, steps, longLedge(a), 0.25, kStepKind, ledges, kinds);
 }
 
-// One connected piece of ledge at one depth.
+// One piece of ledge at one depth, its top edge stepping at most a few rows
+// between neighbouring columns (a jagged ridge stays one piece).
 struct Piece {
     int depth;
     int top, left;
@@ -104,7 +125,7 @@ std::vector<Piece> piecesOf(const cv::Mat &ledges) {
     std::vector<Piece> pieces;
     for (int k = 0; k < kDepthLayers; ++k) {
         cv::Mat labels;
-        int count = cv::connectedComponents(ledges == k, labels, 8, CV_32S);
+        int count = jaggedPieces(ledges == k, labels);
         size_t first = pieces.size();
         for (int i = 1; i < count; ++i)
             pieces.push_back(Piece{k, ledges.rows, ledges.cols, {}});
@@ -163,8 +184,10 @@ void spreadStacked(cv::Mat &ledges) {
 
 cv::Mat findLedges(const Analysis &a) {
     cv::Mat ledges(a.height, a.width, CV_8U, cv::Scalar(kNoLedge));
-    markOutlines(a, ledges);
-    markSteps(a, ledges);
+    cv::Mat kinds(ledges.size(), CV_8U, cv::Scalar(kNoKind));
+    markOutlines(a, ledges, kinds);
+    markSteps(a, ledges, kinds);
+    joinChains(a, kinds, ledges);
     spreadStacked(ledges);
     return ledges;
 }

@@ -9,7 +9,8 @@ constexpr uint8_t kNoLedge = 255;
 // top edge lies there, or kNoLedge. Ledges are the skyline, the tops of
 // segments standing in front of something farther away, and long
 // near-horizontal edges brighter above on upright things (sills, wall tops,
-// fences, rails). Ledges of one depth stacked in a column are spread over
-// the neighbouring depths, since snow of one depth only ever reaches the
-// topmost of them.
+// fences, rails). Fragments are joined into chains along their length and
+// short chains dropped (chains.h), since a short ledge grows a lone cone.
+// Ledges of one depth stacked in a column are spread over the neighbouring
+// depths, since snow of one depth only ever reaches the topmost of them.
 cv::Mat findLedges(const Analysis &analysis);

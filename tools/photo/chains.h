@@ -1,0 +1,32 @@
+// Ledges joined along their length. A ledge found in a photo comes in
+// fragments: a sill broken where a shadow crosses it, a crest whose rows
+// cross from one depth band into the next, a ridge that steps a few rows
+// from one column to the next. Each fragment alone grows a lone cone of
+// snow; joined, they hold one long cap, as a real ledge does.
+#pragma once
+
+#include "analysis.h"
+
+// What found a ledge pixel. A chain is of the kind that found most of it,
+// and of the skyline if any of it is.
+enum LedgeKind : uint8_t {
+    kNoKind = 0,
+    kStepKind = 1,    // a level brightness step (a sill, a rail, a crest), or an edge lying in the ground
+    kOutlineKind = 2, // the top of a segment in front of a farther one
+    kSkylineKind = 3, // land with sky straight above
+};
+
+// Labels (CV_32S) of the pieces of `mask` (non-zero), where a piece's top
+// edge may step up to 5 rows from one column to the next; 0 off the mask.
+// Returns the number of labels, 0 included.
+int jaggedPieces(const cv::Mat &mask, cv::Mat &labels);
+
+// On `ledges` (depth per pixel, or kNoLedge; `kinds` says what found each):
+// a chain is a jagged piece of ledges of any depth. A chain ending near the
+// start of another, at about its row and depth, with no sky between, is
+// joined to it and the gap filled. Along a chain, a run of one depth too
+// short to hold a cap of its own takes a neighbouring run's depth. Chains
+// that stay short are dropped: outlines under 3% of the width, steps under
+// 4% (texture has short edges of its own; the ledges of real things run
+// longer). The skyline is kept however short.
+void joinChains(const Analysis &analysis, const cv::Mat &kinds, cv::Mat &ledges);
