@@ -21,8 +21,8 @@ uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
 }
 
 // The dots lie all over the screen, each a likely cache miss; asking for the
-// lines a few dots ahead overlaps the misses.
-constexpr size_t kPrefetchAhead = 16;
+// lines many dots ahead keeps many misses in flight at once.
+constexpr size_t kPrefetchAhead = 64;
 
 // Dots [from, to), last first.
 void undoPoints(size_t from, size_t to) {

@@ -112,8 +112,6 @@ struct Scene {
     std::vector<MarkedArea> markedAreas;   // pictures and reins drawn this frame, in drawing order
     std::vector<uint32_t> snowedPoints;    // background pixels changed this frame: x | y << 16
     std::vector<QueuedDot> queuedDots;     // dots of the frame not yet drawn, in flake order
-    std::vector<QueuedDot> sortedDots;     // the same by row, while they are drawn
-    std::vector<uint32_t> dotRowStarts;    // where each row's dots begin in sortedDots
 
     // Flakes and wind
     Flake flakes[kFlakeCount]; // ascending speed after set-up, never re-ordered
