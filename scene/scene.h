@@ -40,7 +40,7 @@ struct Flake {
     int32_t shrink;     // kLayerShrink of the layer
     double speed;       // fall in px/frame: base speed of the layer + 0.0 .. 0.1
     int32_t layer;      // depth layer 0..25
-    SDL_Surface *image; // own shrunken picture for layers 16..25, null for 0..15
+    SDL_Surface *image; // shrunken picture for layers 16..25, one reference of it; null for 0..15
 };
 
 // How the raw pixels of one collision layer read (scene/layers.h).
