@@ -98,7 +98,7 @@ struct Scene {
     // Per screen px, row by row: bit k set where layer k is not free.
     std::vector<uint16_t, HugePageAllocator<uint16_t>> setLayers;
     std::vector<uint16_t> layerTops;                    // [k * screenWidth + x]: highest row where layer
-                                                        // k or a nearer one is set; beyond that none is
+                                                        // k is set; above it layer k is free
     SDL_Surface *flakeImages[kFlakeImageCount];         // only during flake set-up
     SDL_Surface *sleighImages[kSleighImageCount];       // 2 x kind + sleighSize
     SDL_Surface *starOriginal;                          // the star as loaded, never changed
