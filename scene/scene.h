@@ -61,6 +61,8 @@ struct MarkedPoint {
 struct MarkedArea {
     SDL_Rect area;         // unclipped
     uint32_t pointsBefore; // dots drawn before it this frame
+    uint32_t keptAt;       // byte where the screen's pixels under it start in keptPixels;
+                           // kNotKept: undone from the background
 };
 
 // A far flake's dot waiting to be drawn (scene/dots.h).
@@ -110,6 +112,8 @@ struct Scene {
     int screenHoldsFrame;                  // 1: the screen is the last frame, drawn over the background
     std::vector<MarkedPoint> markedPoints; // dots drawn this frame, in drawing order
     std::vector<MarkedArea> markedAreas;   // pictures and reins drawn this frame, in drawing order
+    std::vector<uint8_t> keptPixels;       // the screen's raw pixels under the kept areas, each
+                                           // clipped to the screen, row after row
     std::vector<uint32_t> snowedPoints;    // background pixels changed this frame: x | y << 16
     std::vector<QueuedDot> queuedDots;     // dots of the frame not yet drawn, in flake order
 

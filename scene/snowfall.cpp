@@ -107,11 +107,11 @@ void draw(const Flake &flake) {
     if (flake.layer >= kCollisionLayerCount) {
         drawQueuedDots();
         const int left = x - flake.shrink / 2, top = y - flake.shrink / 2;
+        markCoveredArea(left, top, flake.image->w, flake.image->h);
         if (blitsAlphaDirectly(flake.image, scene.screen))
             blitAlphaDirect(flake.image, left, top, scene.screen);
         else
             blitAt(flake.image, left, top, scene.screen, nullptr);
-        markArea(left, top, flake.image->w, flake.image->h);
         return;
     }
     // Farther dots are darker and more see-through; layer 15 is opaque white.

@@ -149,7 +149,8 @@ TEST_F(LayersTest, TopsKeptBySettlingSnowMatchTopsMadeFromTheLayers) {
         growLayer(g.layer, g.x, g.row, g.row + 1);
         const std::vector<uint16_t> kept = scene.layerTops;
         rebuildSetLayers();
-        EXPECT_EQ(kept, scene.layerTops) << "after growing layer " << g.layer << " at " << g.x << "," << g.row;
+        EXPECT_EQ(kept, scene.layerTops)
+            << "after growing layer " << g.layer << " at " << g.x << "," << g.row;
     }
     EXPECT_EQ(layerTop(9, 3), 3);
     EXPECT_EQ(layerTop(4, 3), 3);
