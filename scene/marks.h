@@ -56,6 +56,7 @@ inline void markSnow(int x, int y) {
 // screen may hold anything else (the first frame, after an expose, on a
 // page-flipping screen, where the two surfaces differ in layout); otherwise
 // the last frame's drawing is undone, last drawn first (a dot puts back the
-// pixel it covered, a picture the background under it) and the snow it
-// added is laid. Clears the marks. Screen and background locked as needed.
+// pixel it covered, a kept area the pixels it covered, any other area the
+// background under it) and the snow it added is laid. Clears the marks.
+// Screen and background locked as needed.
 void layBackground();
