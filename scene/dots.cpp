@@ -19,16 +19,46 @@ uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
     return pixelAddress(surface, placeX(place), placeY(place));
 }
 
-} // namespace
-
-// Straight into the screen's memory when its format allows the same result
-// as the blending library (the usual 32-bit screen), else through it.
-void drawQueuedDots() {
-    const std::vector<QueuedDot> &dots = scene.queuedDots;
-    if (dots.empty())
-        return;
+// The usual 32-bit screen: blendPixelDirect's arithmetic, to the bit, with
+// the format read once instead of for every dot, and the marks written in
+// place.
+void drawDirect(const std::vector<QueuedDot> &dots) {
     SDL_Surface *screen = scene.screen;
-    const bool direct = blendsDirectly(screen->format);
+    const SDL_PixelFormat &f = *screen->format;
+    const uint32_t rMask = f.Rmask, gMask = f.Gmask, bMask = f.Bmask;
+    const int rShift = f.Rshift, gShift = f.Gshift, bShift = f.Bshift;
+    const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
+    uint8_t *const pixels = static_cast<uint8_t *>(screen->pixels);
+    const int pitch = screen->pitch;
+    const size_t count = dots.size(), first = scene.markedPoints.size();
+    scene.markedPoints.resize(first + count);
+    MarkedPoint *marks = scene.markedPoints.data() + first;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            const uint32_t ahead = dots[i + kPrefetchAhead].place;
+            __builtin_prefetch(pixels + placeY(ahead) * pitch + placeX(ahead) * 4, 1);
+        }
+        const uint32_t place = dots[i].place;
+        const int a = dots[i].shade;
+        uint32_t *p = reinterpret_cast<uint32_t *>(pixels + placeY(place) * pitch + placeX(place) * 4);
+        const uint32_t under = *p;
+        marks[i] = MarkedPoint{place, under};
+        if (a == 255) {
+            *p = opaqueWhite;
+            continue;
+        }
+        auto channel = [&](uint32_t mask, int shift) {
+            const int old = static_cast<int>((under & mask) >> shift);
+            return static_cast<uint32_t>((old + (((a - old) * a) >> 8)) & 0xFF) << shift;
+        };
+        *p = channel(rMask, rShift) | channel(gMask, gShift) | channel(bMask, bShift);
+    }
+}
+
+// Any other screen: pixel by pixel through the surface layer, blended by
+// the library.
+void drawThroughLibrary(const std::vector<QueuedDot> &dots) {
+    SDL_Surface *screen = scene.screen;
     const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
     const size_t count = dots.size();
     for (size_t i = 0; i < count; ++i) {
@@ -39,10 +69,21 @@ void drawQueuedDots() {
         markPoint(x, y, getPixel(screen, x, y));
         if (shade == 255)
             putPixel(screen, x, y, opaqueWhite);
-        else if (direct)
-            blendPixelDirect(screen, x, y, shade, shade, shade, shade);
         else
             blendScreenPixel(x, y, shade, shade, shade, shade);
     }
+}
+
+} // namespace
+
+// Straight into the screen's memory when its format allows the same result
+// as the blending library (the usual 32-bit screen), else through it.
+void drawQueuedDots() {
+    if (scene.queuedDots.empty())
+        return;
+    if (blendsDirectly(scene.screen->format))
+        drawDirect(scene.queuedDots);
+    else
+        drawThroughLibrary(scene.queuedDots);
     scene.queuedDots.clear();
 }
