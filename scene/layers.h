@@ -14,8 +14,9 @@
 // free there (`setLayers`), so a probe reads one value instead of its own
 // layer and every nearer one; only a landing with nothing in front reads the
 // layer, to tell ground from glass. Above the tops (the highest row where a
-// layer is set, per layer and column) no probe reads even that. Layers only grow, so the
-// records only grow: settled snow sets its bit and may raise the tops.
+// layer is set, per layer and column) no probe reads even that. Layers only
+// grow, so the records only grow: settled snow sets its bit and may raise the
+// tops.
 #pragma once
 
 #include "scene/scene.h"
