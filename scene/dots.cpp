@@ -8,41 +8,67 @@
 
 namespace {
 
-// The queue in row order, stable: a counting sort over the screen's rows.
-void sortByRow(const std::vector<QueuedDot> &dots, std::vector<QueuedDot> &sorted) {
-    std::vector<uint32_t> &starts = scene.dotRowStarts;
-    starts.assign(static_cast<size_t>(scene.screenHeight) + 1, 0);
-    for (const QueuedDot &dot : dots)
-        ++starts[static_cast<size_t>(placeY(dot.place)) + 1];
-    for (size_t row = 1; row < starts.size(); ++row)
-        starts[row] += starts[row - 1];
-    sorted.resize(dots.size());
-    for (const QueuedDot &dot : dots)
-        sorted[starts[static_cast<size_t>(placeY(dot.place))]++] = dot;
+// How many dots ahead a dot's line is asked for. The dots lie at random over
+// a screen far larger than the caches; a long lead keeps many misses in
+// flight at once. Walking them in row order instead is slower: the lines
+// then come in a rising pattern that the processor's own prefetching follows
+// with lines nobody reads.
+constexpr size_t kPrefetchAhead = 64;
+
+uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
+    return pixelAddress(surface, placeX(place), placeY(place));
 }
 
-// A row holds only a few dots, each on a line of its own, so the lines are
-// asked for a few dots ahead.
-constexpr size_t kPrefetchAhead = 16;
-
-// Straight into the screen's memory when its format allows the same result
-// as the blending library (the usual 32-bit screen), else through it.
-void drawSorted(const std::vector<QueuedDot> &dots) {
+// The usual 32-bit screen: blendPixelDirect's arithmetic, to the bit, with
+// the format read once instead of for every dot, and the marks written in
+// place.
+void drawDirect(const std::vector<QueuedDot> &dots) {
     SDL_Surface *screen = scene.screen;
-    const bool direct = blendsDirectly(screen->format);
+    const SDL_PixelFormat &f = *screen->format;
+    const uint32_t rMask = f.Rmask, gMask = f.Gmask, bMask = f.Bmask;
+    const int rShift = f.Rshift, gShift = f.Gshift, bShift = f.Bshift;
     const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
-    for (size_t i = 0; i < dots.size(); ++i) {
-        if (i + kPrefetchAhead < dots.size()) {
+    uint8_t *const pixels = static_cast<uint8_t *>(screen->pixels);
+    const int pitch = screen->pitch;
+    const size_t count = dots.size(), first = scene.markedPoints.size();
+    scene.markedPoints.resize(first + count);
+    MarkedPoint *marks = scene.markedPoints.data() + first;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
             const uint32_t ahead = dots[i + kPrefetchAhead].place;
-            __builtin_prefetch(pixelAddress(screen, placeX(ahead), placeY(ahead)), 1);
+            __builtin_prefetch(pixels + placeY(ahead) * pitch + placeX(ahead) * 4, 1);
         }
+        const uint32_t place = dots[i].place;
+        const int a = dots[i].shade;
+        uint32_t *p = reinterpret_cast<uint32_t *>(pixels + placeY(place) * pitch + placeX(place) * 4);
+        const uint32_t under = *p;
+        marks[i] = MarkedPoint{place, under};
+        if (a == 255) {
+            *p = opaqueWhite;
+            continue;
+        }
+        auto channel = [&](uint32_t mask, int shift) {
+            const int old = static_cast<int>((under & mask) >> shift);
+            return static_cast<uint32_t>((old + (((a - old) * a) >> 8)) & 0xFF) << shift;
+        };
+        *p = channel(rMask, rShift) | channel(gMask, gShift) | channel(bMask, bShift);
+    }
+}
+
+// Any other screen: pixel by pixel through the surface layer, blended by
+// the library.
+void drawThroughLibrary(const std::vector<QueuedDot> &dots) {
+    SDL_Surface *screen = scene.screen;
+    const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
+    const size_t count = dots.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count)
+            __builtin_prefetch(placeAddress(screen, dots[i + kPrefetchAhead].place), 1);
         const int x = placeX(dots[i].place), y = placeY(dots[i].place);
         const uint8_t shade = dots[i].shade;
         markPoint(x, y, getPixel(screen, x, y));
         if (shade == 255)
             putPixel(screen, x, y, opaqueWhite);
-        else if (direct)
-            blendPixelDirect(screen, x, y, shade, shade, shade, shade);
         else
             blendScreenPixel(x, y, shade, shade, shade, shade);
     }
@@ -50,11 +76,14 @@ void drawSorted(const std::vector<QueuedDot> &dots) {
 
 } // namespace
 
+// Straight into the screen's memory when its format allows the same result
+// as the blending library (the usual 32-bit screen), else through it.
 void drawQueuedDots() {
     if (scene.queuedDots.empty())
         return;
-    std::vector<QueuedDot> &sorted = scene.sortedDots;
-    sortByRow(scene.queuedDots, sorted);
-    drawSorted(sorted);
+    if (blendsDirectly(scene.screen->format))
+        drawDirect(scene.queuedDots);
+    else
+        drawThroughLibrary(scene.queuedDots);
     scene.queuedDots.clear();
 }

@@ -81,8 +81,28 @@ void placeFlakes() {
         unlockIfNeeded(layer);
 }
 
+namespace {
+
+// The picture `pick` shrunk by `shrink`, shared: a flake that draws a pair
+// already made takes another reference to it (SDL_FreeSurface frees it with
+// the last one). Shrinking is a plain function of its two inputs, so every
+// flake still draws exactly its own pixels, and the near flakes' pictures
+// are a few dozen, always in the cache, instead of 384 met cold each frame.
+SDL_Surface *sharedShrunk(SDL_Surface *(&made)[kLayerCount][kFlakeImageCount], int layer, int pick) {
+    SDL_Surface *&picture = made[layer][pick];
+    if (picture != nullptr) {
+        ++picture->refcount;
+        return picture;
+    }
+    picture = shrinkSurface(scene.flakeImages[pick], kLayerShrink[layer], kLayerShrink[layer]);
+    return picture;
+}
+
+} // namespace
+
 // Speed, shrink and picture of every flake; two draws each, the speed's first.
 bool sizeFlakes() {
+    SDL_Surface *made[kLayerCount][kFlakeImageCount] = {};
     for (int n = 1; n <= kFlakeCount; ++n) {
         Flake &flake = scene.flakes[n - 1];
         flake.speed = drawFraction() * 0.1 + kLayerBaseSpeed[flake.layer];
@@ -90,8 +110,7 @@ bool sizeFlakes() {
         int pick = drawRandom();
         flake.image = nullptr;
         if (flake.shrink >= 2) {
-            flake.image =
-                shrinkSurface(scene.flakeImages[pick % kFlakeImageCount], flake.shrink, flake.shrink);
+            flake.image = sharedShrunk(made, flake.layer, pick % kFlakeImageCount);
             if (flake.image == nullptr)
                 return false;
         }

@@ -96,22 +96,23 @@ bool adoptCollisionLayer(int k, SDL_Surface *layer) {
     return true;
 }
 
-// From the set-layer record, row by row: the first row where a column holds a
-// nearer layer than any seen above it is the top of every depth up to that
-// one. Rows past 65535 are kept as 65535, which only makes the tops answer
-// less.
+// From the set-layer record, row by row: the first row where a column holds
+// a layer is that layer's top there. Rows past 65535 are kept as 65535,
+// which only makes the tops answer less.
 void rebuildLayerTops() {
     const int width = scene.screenWidth;
     const auto none = static_cast<uint16_t>(scene.screenHeight < 0xFFFF ? scene.screenHeight : 0xFFFF);
     scene.layerTops.assign(static_cast<size_t>(kCollisionLayerCount) * static_cast<size_t>(width), none);
-    std::vector<int> seen(static_cast<size_t>(width), 0); // 1 + nearest set layer so far
+    std::vector<uint16_t> seen(static_cast<size_t>(width), 0); // layers met so far in each column
     for (int y = 0; y < scene.screenHeight; ++y) {
         const uint16_t *set = &setLayersAt(0, y);
         const auto row = static_cast<uint16_t>(y < 0xFFFF ? y : 0xFFFF);
         for (int x = 0; x < width; ++x) {
-            const int nearest = set[x] == 0 ? 0 : 32 - __builtin_clz(set[x]);
-            for (; seen[x] < nearest; ++seen[x])
-                scene.layerTops[static_cast<size_t>(seen[x]) * static_cast<size_t>(width) + x] = row;
+            for (unsigned fresh = set[x] & ~seen[x]; fresh != 0; fresh &= fresh - 1) {
+                const int k = __builtin_ctz(fresh);
+                scene.layerTops[static_cast<size_t>(k) * static_cast<size_t>(width) + x] = row;
+            }
+            seen[x] |= set[x];
         }
     }
 }

@@ -13,9 +13,10 @@
 // Beside the layers, 16 bits per screen pixel record which layers are not
 // free there (`setLayers`), so a probe reads one value instead of its own
 // layer and every nearer one; only a landing with nothing in front reads the
-// layer, to tell ground from glass. Above the tops (the highest set row of
-// each column, per depth) no probe reads even that. Layers only grow, so the
-// records only grow: settled snow sets its bit and may raise the tops.
+// layer, to tell ground from glass. Above the tops (the highest row where a
+// layer is set, per layer and column) no probe reads even that. Layers only
+// grow, so the records only grow: settled snow sets its bit and may raise the
+// tops.
 #pragma once
 
 #include "scene/scene.h"
@@ -64,9 +65,10 @@ inline LayerClass layerClassAt(int k, int x, int y) {
     return raw == table.black ? LayerFree : (raw == table.magenta ? LayerMagenta : LayerSolid);
 }
 
-// The highest row of column x where layer k or a nearer one is set; every
-// point above it is free for flakes of depth k and farther. Most flakes are
-// in the open sky, so this small table answers most probes by itself.
+// The highest row of column x where layer k is set; every point above it is
+// free for flakes of depth k, whatever the nearer layers hold there. Most
+// flakes are in the open sky of their own layer, so this small table answers
+// nearly every probe by itself.
 inline int layerTop(int k, int x) {
     return scene.layerTops[static_cast<size_t>(k) * static_cast<size_t>(scene.screenWidth) + x];
 }
@@ -95,11 +97,9 @@ inline uint32_t growLayer(int k, int x, int row, int below) {
     uint32_t raw = getPixel(layer, x, below);
     putPixel(layer, x, row, raw);
     setLayersAt(x, row) |= static_cast<uint16_t>(1u << k);
-    for (int j = 0; j <= k; ++j) {
-        uint16_t &top = scene.layerTops[static_cast<size_t>(j) * static_cast<size_t>(scene.screenWidth) + x];
-        if (row < top)
-            top = static_cast<uint16_t>(row);
-    }
+    uint16_t &top = scene.layerTops[static_cast<size_t>(k) * static_cast<size_t>(scene.screenWidth) + x];
+    if (row < top)
+        top = static_cast<uint16_t>(row);
     return layerDisplayValue(k, raw);
 }
 

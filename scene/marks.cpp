@@ -21,30 +21,78 @@ uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
 }
 
 // The dots lie all over the screen, each a likely cache miss; asking for the
-// lines a few dots ahead overlaps the misses.
-constexpr size_t kPrefetchAhead = 16;
+// lines many dots ahead keeps many misses in flight at once.
+constexpr size_t kPrefetchAhead = 64;
 
-// Dots [from, to), last first.
+// Dots [from, to), last first. A 32-bit screen is written straight: the
+// choice of pixel size that putPixel makes for every dot costs more than the
+// store itself.
 void undoPoints(size_t from, size_t to) {
     SDL_Surface *screen = scene.screen;
     const MarkedPoint *points = scene.markedPoints.data();
+    uint8_t *const pixels = static_cast<uint8_t *>(screen->pixels);
+    const int pitch = screen->pitch;
+    const bool fourBytes = screen->format->BytesPerPixel == 4;
     for (size_t i = to; i-- > from;) {
         if (i >= from + kPrefetchAhead)
             __builtin_prefetch(placeAddress(screen, points[i - kPrefetchAhead].place), 1);
-        putPixel(screen, placeX(points[i].place), placeY(points[i].place), points[i].under);
+        const int x = placeX(points[i].place), y = placeY(points[i].place);
+        if (fourBytes)
+            *reinterpret_cast<uint32_t *>(pixels + y * pitch + x * 4) = points[i].under;
+        else
+            putPixel(screen, x, y, points[i].under);
     }
+}
+
+// The part of an area on the screen: columns [left, right), rows [top, bottom).
+struct Clipped {
+    int left, top, right, bottom;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+
+Clipped clipToScreen(const SDL_Rect &area) {
+    const SDL_Surface *screen = scene.screen;
+    return Clipped{area.x < 0 ? 0 : area.x, area.y < 0 ? 0 : area.y,
+                   area.x + area.w < screen->w ? area.x + area.w : screen->w,
+                   area.y + area.h < screen->h ? area.y + area.h : screen->h};
+}
+
+size_t rowBytes(const Clipped &part) {
+    return static_cast<size_t>(part.right - part.left) * scene.screen->format->BytesPerPixel;
+}
+
+// A flake picture's row is a few dozen bytes, less than a call to memcpy
+// costs: copied in 16-, 4- and 1-byte pieces, each a fixed-size copy that
+// the compiler does in place.
+inline void copyShortRow(uint8_t *to, const uint8_t *from, size_t bytes) {
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16)
+        std::memcpy(to + i, from + i, 16);
+    for (; i + 4 <= bytes; i += 4)
+        std::memcpy(to + i, from + i, 4);
+    for (; i < bytes; ++i)
+        to[i] = from[i];
 }
 
 void layArea(const SDL_Rect &area) {
     SDL_Surface *screen = scene.screen, *background = scene.background;
-    const int left = area.x < 0 ? 0 : area.x, top = area.y < 0 ? 0 : area.y;
-    const int right = area.x + area.w < screen->w ? area.x + area.w : screen->w;
-    const int bottom = area.y + area.h < screen->h ? area.y + area.h : screen->h;
-    if (left >= right)
+    const Clipped part = clipToScreen(area);
+    if (part.empty())
         return;
-    const size_t rowBytes = static_cast<size_t>(right - left) * screen->format->BytesPerPixel;
-    for (int y = top; y < bottom; ++y)
-        std::memcpy(pixelAddress(screen, left, y), pixelAddress(background, left, y), rowBytes);
+    const size_t bytes = rowBytes(part);
+    for (int y = part.top; y < part.bottom; ++y)
+        std::memcpy(pixelAddress(screen, part.left, y), pixelAddress(background, part.left, y), bytes);
+}
+
+void putBackArea(const SDL_Rect &area, uint32_t keptAt) {
+    SDL_Surface *screen = scene.screen;
+    const Clipped part = clipToScreen(area);
+    if (part.empty())
+        return;
+    const size_t bytes = rowBytes(part);
+    const uint8_t *kept = scene.keptPixels.data() + keptAt;
+    for (int y = part.top; y < part.bottom; ++y, kept += bytes)
+        copyShortRow(pixelAddress(screen, part.left, y), kept, bytes);
 }
 
 void laySnow() {
@@ -55,21 +103,45 @@ void laySnow() {
 }
 
 // Each pixel ends with what its earliest drawing of the frame covered: the
-// background as the frame began, or as it ends for a picture; the snow laid
-// last brings in what changed meanwhile.
+// background as the frame began (a dot, a kept area), or as it ends (an area
+// laid from the background); the snow laid last brings in what changed
+// meanwhile.
 void undoMarks() {
     size_t undone = scene.markedPoints.size();
     for (size_t a = scene.markedAreas.size(); a-- > 0;) {
         const MarkedArea &area = scene.markedAreas[a];
         undoPoints(area.pointsBefore, undone);
         undone = area.pointsBefore;
-        layArea(area.area);
+        if (area.keptAt == kNotKept)
+            layArea(area.area);
+        else
+            putBackArea(area.area, area.keptAt);
     }
     undoPoints(0, undone);
     laySnow();
 }
 
 } // namespace
+
+void markCoveredArea(int x, int y, int width, int height) {
+    const SDL_Rect area = areaAt(x, y, width, height);
+    const auto keptAt = static_cast<uint32_t>(scene.keptPixels.size());
+    scene.markedAreas.push_back(MarkedArea{area, static_cast<uint32_t>(scene.markedPoints.size()), keptAt});
+    const Clipped part = clipToScreen(area);
+    if (part.empty())
+        return;
+    const size_t bytes = rowBytes(part);
+    // Every row is a line or two of its own, likely cold: all are asked for
+    // first, so that their misses overlap. The picture writes them next.
+    for (int y = part.top; y < part.bottom; ++y) {
+        __builtin_prefetch(pixelAddress(scene.screen, part.left, y), 1);
+        __builtin_prefetch(pixelAddress(scene.screen, part.right - 1, y), 1);
+    }
+    scene.keptPixels.resize(keptAt + bytes * static_cast<size_t>(part.bottom - part.top));
+    uint8_t *kept = scene.keptPixels.data() + keptAt;
+    for (int y = part.top; y < part.bottom; ++y, kept += bytes)
+        copyShortRow(kept, pixelAddress(scene.screen, part.left, y), bytes);
+}
 
 void layBackground() {
     if (canUndoMarks())
@@ -78,6 +150,7 @@ void layBackground() {
         copyWhole(scene.background, scene.screen);
     scene.markedPoints.clear();
     scene.markedAreas.clear();
+    scene.keptPixels.clear();
     scene.snowedPoints.clear();
     scene.screenHoldsFrame = 1;
 }

@@ -22,16 +22,30 @@ inline void markPoint(int x, int y, uint32_t under) {
     scene.markedPoints.push_back(MarkedPoint{markPlace(x, y), under});
 }
 
-// A picture or line within this rectangle, partly or wholly off the screen
-// included.
-inline void markArea(int x, int y, int width, int height) {
+constexpr uint32_t kNotKept = 0xFFFFFFFF; // MarkedArea::keptAt of an area undone from the background
+
+inline SDL_Rect areaAt(int x, int y, int width, int height) {
     SDL_Rect area;
     area.x = static_cast<Sint16>(x);
     area.y = static_cast<Sint16>(y);
     area.w = static_cast<Uint16>(width);
     area.h = static_cast<Uint16>(height);
-    scene.markedAreas.push_back(MarkedArea{area, static_cast<uint32_t>(scene.markedPoints.size())});
+    return area;
 }
+
+// A picture or line within this rectangle, partly or wholly off the screen
+// included; undone from the background.
+inline void markArea(int x, int y, int width, int height) {
+    scene.markedAreas.push_back(
+        MarkedArea{areaAt(x, y, width, height), static_cast<uint32_t>(scene.markedPoints.size()), kNotKept});
+}
+
+// A picture about to be drawn within this rectangle, partly or wholly off
+// the screen included: the screen's pixels there are kept now, before it is
+// drawn, and put back when it is undone. For small pictures: the undo then
+// reads no background, whose lines for a scattered picture are as cold as
+// the screen's, and the picture's own drawing finds the lines just read.
+void markCoveredArea(int x, int y, int width, int height);
 
 // The background changed at (x, y).
 inline void markSnow(int x, int y) {
@@ -42,6 +56,7 @@ inline void markSnow(int x, int y) {
 // screen may hold anything else (the first frame, after an expose, on a
 // page-flipping screen, where the two surfaces differ in layout); otherwise
 // the last frame's drawing is undone, last drawn first (a dot puts back the
-// pixel it covered, a picture the background under it) and the snow it
-// added is laid. Clears the marks. Screen and background locked as needed.
+// pixel it covered, a kept area the pixels it covered, any other area the
+// background under it) and the snow it added is laid. Clears the marks.
+// Screen and background locked as needed.
 void layBackground();

@@ -40,7 +40,7 @@ struct Flake {
     int32_t shrink;     // kLayerShrink of the layer
     double speed;       // fall in px/frame: base speed of the layer + 0.0 .. 0.1
     int32_t layer;      // depth layer 0..25
-    SDL_Surface *image; // own shrunken picture for layers 16..25, null for 0..15
+    SDL_Surface *image; // shrunken picture for layers 16..25, one reference of it; null for 0..15
 };
 
 // How the raw pixels of one collision layer read (scene/layers.h).
@@ -61,6 +61,8 @@ struct MarkedPoint {
 struct MarkedArea {
     SDL_Rect area;         // unclipped
     uint32_t pointsBefore; // dots drawn before it this frame
+    uint32_t keptAt;       // byte where the screen's pixels under it start in keptPixels;
+                           // kNotKept: undone from the background
 };
 
 // A far flake's dot waiting to be drawn (scene/dots.h).
@@ -98,7 +100,7 @@ struct Scene {
     // Per screen px, row by row: bit k set where layer k is not free.
     std::vector<uint16_t, HugePageAllocator<uint16_t>> setLayers;
     std::vector<uint16_t> layerTops;                    // [k * screenWidth + x]: highest row where layer
-                                                        // k or a nearer one is set; beyond that none is
+                                                        // k is set; above it layer k is free
     SDL_Surface *flakeImages[kFlakeImageCount];         // only during flake set-up
     SDL_Surface *sleighImages[kSleighImageCount];       // 2 x kind + sleighSize
     SDL_Surface *starOriginal;                          // the star as loaded, never changed
@@ -110,10 +112,10 @@ struct Scene {
     int screenHoldsFrame;                  // 1: the screen is the last frame, drawn over the background
     std::vector<MarkedPoint> markedPoints; // dots drawn this frame, in drawing order
     std::vector<MarkedArea> markedAreas;   // pictures and reins drawn this frame, in drawing order
+    std::vector<uint8_t> keptPixels;       // the screen's raw pixels under the kept areas, each
+                                           // clipped to the screen, row after row
     std::vector<uint32_t> snowedPoints;    // background pixels changed this frame: x | y << 16
     std::vector<QueuedDot> queuedDots;     // dots of the frame not yet drawn, in flake order
-    std::vector<QueuedDot> sortedDots;     // the same by row, while they are drawn
-    std::vector<uint32_t> dotRowStarts;    // where each row's dots begin in sortedDots
 
     // Flakes and wind
     Flake flakes[kFlakeCount]; // ascending speed after set-up, never re-ordered

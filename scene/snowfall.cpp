@@ -107,32 +107,16 @@ void draw(const Flake &flake) {
     if (flake.layer >= kCollisionLayerCount) {
         drawQueuedDots();
         const int left = x - flake.shrink / 2, top = y - flake.shrink / 2;
+        markCoveredArea(left, top, flake.image->w, flake.image->h);
         if (blitsAlphaDirectly(flake.image, scene.screen))
             blitAlphaDirect(flake.image, left, top, scene.screen);
         else
             blitAt(flake.image, left, top, scene.screen, nullptr);
-        markArea(left, top, flake.image->w, flake.image->h);
         return;
     }
     // Farther dots are darker and more see-through; layer 15 is opaque white.
     // The flake's point is always on the screen, so nothing needs clipping.
     queueDot(x, y, static_cast<uint8_t>(flake.layer * 13 + 60));
-}
-
-// The set-layer record is larger than the caches, and every flake below the
-// tops reads it at a random point, so the step waits on memory. Asking for
-// the line a flake a few places ahead will read, while this one is worked
-// on, hides most of it; it is only a hint and changes no result.
-constexpr int kPrefetchAhead = 16;
-
-// Where a far flake will probe its layer after its fall;
-// false for a near flake, or when a wrap or restart comes first.
-bool landingPoint(const Flake &flake, double wind, int &column, int &row) {
-    if (flake.layer >= kCollisionLayerCount)
-        return false;
-    column = static_cast<int>(flake.x + wind * flake.speed);
-    row = static_cast<int>(flake.y + flake.speed);
-    return column >= 0 && column < scene.screenWidth && row + 1 < scene.screenHeight;
 }
 
 } // namespace
@@ -145,24 +129,7 @@ void stepSnowfall() {
     turnWind();
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();
-    for (int i = 0; i < kFlakeCount; ++i) {
-        Flake &flake = scene.flakes[i];
-        int column, row;
-        // Here, not in a helper: the compiler drops a function that only prefetches.
-        if (i + kPrefetchAhead < kFlakeCount) {
-            const Flake &ahead = scene.flakes[i + kPrefetchAhead];
-            if (landingPoint(ahead, wind, column, row) && row + 1 >= layerTop(ahead.layer, column))
-                __builtin_prefetch(&setLayersAt(column, row + 1));
-            else if (ahead.image != nullptr)
-                __builtin_prefetch(ahead.image);
-        }
-        // A near flake's picture is a record, a format and pixels of its own,
-        // all cold: the record was asked for above, the rest follows it.
-        if (i + kPrefetchAhead / 2 < kFlakeCount && scene.flakes[i + kPrefetchAhead / 2].image != nullptr) {
-            const SDL_Surface *picture = scene.flakes[i + kPrefetchAhead / 2].image;
-            __builtin_prefetch(picture->format);
-            __builtin_prefetch(picture->pixels);
-        }
+    for (Flake &flake : scene.flakes) {
         fall(flake, wind);
         if (flake.layer < kCollisionLayerCount)
             collide(flake, frameRoll);

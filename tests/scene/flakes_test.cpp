@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -83,6 +84,28 @@ TEST_F(FlakeSetUpTest, GivesEveryLayerItsCountSpeedsShrinkAndPicture) {
     EXPECT_TRUE(scene.windDirection == 1 || scene.windDirection == -1);
     for (SDL_Surface *image : scene.flakeImages)
         EXPECT_EQ(image, nullptr);
+}
+
+// Near flakes of one layer that drew the same picture share one surface,
+// holding a reference each, so freeing every flake's picture frees each
+// surface once, with the last flake that holds it.
+TEST_F(FlakeSetUpTest, NearFlakesShareTheirShrunkenPicturesOneReferenceEach) {
+    setUpWith(crowdedPack(), 13);
+    std::map<SDL_Surface *, std::vector<int>> holders; // picture -> layers of the flakes holding it
+    for (const Flake &flake : scene.flakes)
+        if (flake.image != nullptr)
+            holders[flake.image].push_back(flake.layer);
+    int perLayer[kLayerCount] = {};
+    for (const auto &[picture, layers] : holders) {
+        EXPECT_EQ(picture->refcount, static_cast<int>(layers.size()));
+        EXPECT_EQ(std::count(layers.begin(), layers.end(), layers[0]), static_cast<long>(layers.size()))
+            << "one picture, one layer";
+        ++perLayer[layers[0]];
+    }
+    for (int layer = kCollisionLayerCount; layer < kLayerCount; ++layer) {
+        EXPECT_GE(perLayer[layer], 1) << "layer " << layer;
+        EXPECT_LE(perLayer[layer], kFlakeImageCount) << "layer " << layer;
+    }
 }
 
 TEST_F(FlakeSetUpTest, PlacesCollidingFlakesOnlyOnFreePointsOfTheirOwnLayer) {

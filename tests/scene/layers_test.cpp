@@ -127,8 +127,35 @@ TEST_F(LayersTest, GrowingALayerKeepsItsRecordsInStep) {
     EXPECT_EQ(probeCollision(3, 4, 4), ProbeSolid);
     EXPECT_EQ(probeCollision(3, 4, 2), ProbeCovered);
     EXPECT_EQ(layerTop(4, 3), 4);
-    EXPECT_EQ(layerTop(0, 3), 4);
-    EXPECT_EQ(layerTop(5, 3), 6); // nothing at 5 or nearer: no top in the column
+    EXPECT_EQ(layerTop(2, 3), 4);
+    EXPECT_EQ(layerTop(0, 3), 6); // a nearer layer's snow is no top of a farther one
+    EXPECT_EQ(layerTop(5, 3), 6); // nothing of layer 5: no top in the column
+}
+
+// The tops that settling snow keeps are the tops made afresh from the
+// layers: each is its own layer's highest set row, whatever lies nearer.
+TEST_F(LayersTest, TopsKeptBySettlingSnowMatchTopsMadeFromTheLayers) {
+    struct Growth {
+        int layer, x, row; // grows at (x, row) from the point below
+    };
+    const Growth growths[] = {{4, 3, 4}, {4, 3, 3}, {9, 3, 4}, {0, 5, 4}, {15, 1, 4}, {9, 3, 3}, {2, 6, 2}};
+    makeBlankScene(8, 6);
+    for (int k : {0, 2, 4, 9, 15})
+        for (int x = 0; x < 8; ++x)
+            setPixelRgb(scene.collisionLayers[k], x, 5, 90, 90, static_cast<uint8_t>(90 + k));
+    setPixelRgb(scene.collisionLayers[2], 6, 3, 90, 90, 90);
+    rebuildSetLayers();
+    for (const Growth &g : growths) {
+        growLayer(g.layer, g.x, g.row, g.row + 1);
+        const std::vector<uint16_t> kept = scene.layerTops;
+        rebuildSetLayers();
+        EXPECT_EQ(kept, scene.layerTops)
+            << "after growing layer " << g.layer << " at " << g.x << "," << g.row;
+    }
+    EXPECT_EQ(layerTop(9, 3), 3);
+    EXPECT_EQ(layerTop(4, 3), 3);
+    EXPECT_EQ(layerTop(2, 6), 2);
+    EXPECT_EQ(layerTop(0, 3), 5);
 }
 
 } // namespace

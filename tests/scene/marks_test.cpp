@@ -54,6 +54,45 @@ TEST_F(MarksTest, UndoesInReverseOrder) {
             EXPECT_EQ(getPixel(scene.screen, x, y), blue) << x << "," << y;
 }
 
+// A picture whose area is kept puts back the screen as it was before it was
+// drawn, dots under it included, wherever it lies on or off the screen.
+TEST_F(MarksTest, AKeptAreaPutsBackWhatItCovered) {
+    struct AreaCase {
+        const char *what;
+        int x, y, w, h;
+    };
+    const AreaCase cases[] = {
+        {"inside", 5, 3, 4, 5},
+        {"over the left and top edges", -2, -3, 5, 6},
+        {"over the right edge", 13, 2, 6, 3},
+        {"over the bottom edge", 4, 10, 3, 7},
+        {"wholly off the screen", 20, 2, 4, 4},
+        {"the whole screen and more", -1, -1, 18, 14},
+    };
+    const uint32_t red = mapRgb(scene.screen, 200, 0, 0), white = mapRgb(scene.screen, 255, 255, 255);
+    for (const AreaCase &c : cases) {
+        // A pixel no frame drew: a kept area keeps it too.
+        const uint32_t odd = mapRgb(scene.screen, 1, 2, 3);
+        putPixel(scene.screen, c.x < 0 ? 0 : (c.x < 16 ? c.x : 15), c.y < 0 ? 0 : (c.y < 12 ? c.y : 11), odd);
+        SDL_Surface *before = SDL_ConvertSurface(scene.screen, scene.screen->format, SDL_SWSURFACE);
+        markPoint(6, 4, getPixel(scene.screen, 6, 4));
+        putPixel(scene.screen, 6, 4, white);
+        markCoveredArea(c.x, c.y, c.w, c.h);
+        SDL_Rect picture{static_cast<Sint16>(c.x), static_cast<Sint16>(c.y), static_cast<Uint16>(c.w),
+                         static_cast<Uint16>(c.h)};
+        SDL_FillRect(scene.screen, &picture, red);
+        layBackground();
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(getPixel(scene.screen, x, y), getPixel(before, x, y))
+                    << c.what << " at " << x << "," << y;
+        EXPECT_TRUE(scene.markedAreas.empty() && scene.keptPixels.empty()) << c.what;
+        SDL_FreeSurface(before);
+        scene.screenHoldsFrame = 0; // the next case starts from the background laid whole
+        layBackground();
+    }
+}
+
 TEST_F(MarksTest, LaysEverythingWhenTheScreenMayHoldAnything) {
     putPixel(scene.screen, 15, 0, mapRgb(scene.screen, 1, 2, 3));
     scene.screenHoldsFrame = 0; // an expose

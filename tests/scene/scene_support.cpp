@@ -18,7 +18,7 @@ void freeSceneSurfaces() {
     release(scene.starOriginal);
     release(scene.starImage);
     release(scene.windowIcon);
-    // Flakes of the near layers each own their picture.
+    // Flakes of the near layers each hold a reference to their picture.
     for (Flake &flake : scene.flakes)
         release(flake.image);
 }
