@@ -4,13 +4,14 @@
 // painter beside it: a small script that notes each painting in a log and
 // runs the real generator, so a test can count the paintings.
 #include "tests/loaded_picture.h"
+#include "tests/support/block_medians.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -21,8 +22,7 @@ namespace {
 
 constexpr int kStartMs = 90000; // painting and loading on a busy machine
 constexpr int kEndMs = 15000;
-constexpr int kBlock = 16;        // px: flakes vanish in the median of a block
-constexpr double kSameScene = 6;  // mean difference of block medians, 0..255
+constexpr double kSameScene = 6; // mean difference of block medians, 0..255
 
 const std::string kBuild = WINTERVALE_BUILD_DIR "/";
 
@@ -59,42 +59,22 @@ int paintings(const Copy &copy) {
     return lines;
 }
 
-// Median r, g, b of each kBlock square, row by row: a flake covers less than
-// half of most squares, so the picture behind shows through.
-using Means = std::vector<double>;
-
-template <typename Pixel> Means blockMeans(int width, int height, Pixel pixel) {
-    Means means;
-    std::vector<uint8_t> values;
-    for (int by = 0; by + kBlock <= height; by += kBlock)
-        for (int bx = 0; bx + kBlock <= width; bx += kBlock)
-            for (int c = 0; c < 3; ++c) {
-                values.clear();
-                for (int y = by; y < by + kBlock; ++y)
-                    for (int x = bx; x < bx + kBlock; ++x)
-                        values.push_back(pixel(x, y)[c]);
-                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-                means.push_back(values[values.size() / 2]);
-            }
-    return means;
-}
-
 // The screen behind the flakes: each pixel's darkest value in the last few
 // screenshots (a flake is lighter than what it covers, and moves on), then
 // block medians. Empty until there are enough screenshots.
 class StillScreen {
   public:
-    Means add(const Screenshot &shot) {
+    BlockMedians add(const Screenshot &shot) {
         shots.push_back(shot);
         if (shots.size() > kShots)
             shots.erase(shots.begin());
         if (shots.size() < kShots)
-            return Means();
+            return BlockMedians();
         Screenshot darkest = shots[0];
         for (const Screenshot &other : shots)
             for (size_t i = 0; i < darkest.rgb.size() && other.rgb.size() == darkest.rgb.size(); ++i)
                 darkest.rgb[i] = std::min(darkest.rgb[i], other.rgb[i]);
-        return blockMeans(darkest.width, darkest.height, [&](int x, int y) { return darkest.at(x, y); });
+        return blockMedians(darkest.width, darkest.height, [&](int x, int y) { return darkest.at(x, y); });
     }
 
   private:
@@ -102,47 +82,26 @@ class StillScreen {
     std::vector<Screenshot> shots;
 };
 
-// A picture as it shows at width x height: stretched by nearest pixels when
-// its size differs.
-Means pictureMeans(const std::string &path, int width, int height) {
-    LoadedPicture picture = loadPicture(path);
-    EXPECT_TRUE(picture.loaded) << path;
-    if (!picture.loaded)
-        return Means();
-    return blockMeans(width, height, [&](int x, int y) {
-        return picture.at(x * picture.width / width, y * picture.height / height);
-    });
-}
-
-double difference(const Means &a, const Means &b) {
-    if (a.size() != b.size() || a.empty())
-        return 255;
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        sum += std::fabs(a[i] - b[i]);
-    return sum / a.size();
-}
-
 // The background the generator paints at that size, as a reference.
 // ... shown at shownWidth x shownHeight when given (a borrowed painting).
-Means paintedMeans(int width, int height, int shownWidth = 0, int shownHeight = 0) {
+BlockMedians paintedMeans(int width, int height, int shownWidth = 0, int shownHeight = 0) {
     std::string folder = installedCopy("reference-" + std::to_string(width)) + "pack";
     int status = -1;
     std::string size = std::to_string(width) + "x" + std::to_string(height), complaints;
     EXPECT_TRUE(runProgram(kBuild + "wintervale-scenegen", {"--size", size, folder}, {}, 120000, &status,
                            &complaints));
     EXPECT_EQ(status, 0) << complaints;
-    return pictureMeans(folder + "/BG.jpg", shownWidth > 0 ? shownWidth : width,
-                        shownHeight > 0 ? shownHeight : height);
+    return pictureMedians(folder + "/BG.jpg", shownWidth > 0 ? shownWidth : width,
+                          shownHeight > 0 ? shownHeight : height);
 }
 
-Means stretchedMeans(int width, int height) {
-    return pictureMeans(kBuild + "Wintervale/BG.jpg", width, height);
+BlockMedians stretchedMeans(int width, int height) {
+    return pictureMedians(kBuild + "Wintervale/BG.jpg", width, height);
 }
 
 // Runs the copy until its screen is near `expected`, then ends it with
 // SIGTERM: true when it showed it and ended with 0.
-bool showsScene(XvfbServer &x, const Copy &copy, const Means &expected, const Means &other,
+bool showsScene(XvfbServer &x, const Copy &copy, const BlockMedians &expected, const BlockMedians &other,
                 const EnvChanges &env = {}, const std::vector<std::string> &args = {"/S"},
                 const std::string &complaint = "") {
     EnvChanges all{"XDG_CACHE_HOME=" + copy.cache};
@@ -151,9 +110,9 @@ bool showsScene(XvfbServer &x, const Copy &copy, const Means &expected, const Me
     double last = 255, lastOther = 0;
     StillScreen still;
     bool shown = x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
-        Means seen = still.add(shot);
-        last = difference(seen, expected);
-        lastOther = difference(seen, other);
+        BlockMedians seen = still.add(shot);
+        last = medianDifference(seen, expected);
+        lastOther = medianDifference(seen, other);
         return last < kSameScene && 2 * last < lastOther;
     });
     kill(saver, SIGTERM);
@@ -192,10 +151,10 @@ class PicturesFit : public ::testing::TestWithParam<ScreenShape> {};
 
 TEST_P(PicturesFit, TheSceneIsPaintedForTheScreenAndLoadedFromTheCacheNextTime) {
     const ScreenShape shape = GetParam();
-    Means painted = paintedMeans(shape.width, shape.height);
-    Means stretched = stretchedMeans(shape.width, shape.height);
+    BlockMedians painted = paintedMeans(shape.width, shape.height);
+    BlockMedians stretched = stretchedMeans(shape.width, shape.height);
     // The comparison can tell the two apart at all.
-    ASSERT_GT(difference(painted, stretched), kSameScene / 2);
+    ASSERT_GT(medianDifference(painted, stretched), kSameScene / 2);
     Copy copy = paintingCopy("fit");
     XvfbServer x(std::to_string(shape.width) + "x" + std::to_string(shape.height) + "x24");
     ASSERT_TRUE(x.ready());
@@ -209,14 +168,16 @@ TEST_P(PicturesFit, TheSceneIsPaintedForTheScreenAndLoadedFromTheCacheNextTime) 
     EXPECT_EQ(onlyPack(copy), pack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PicturesFit, ::testing::Values(ScreenShape{2560, 1080}, ScreenShape{1024, 768}),
+INSTANTIATE_TEST_SUITE_P(Shapes, PicturesFit,
+                         ::testing::Values(ScreenShape{2560, 1080}, ScreenShape{1024, 768}),
                          [](const ::testing::TestParamInfo<ScreenShape> &info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 TEST(PaintedScene, TwoSaversStartingTogetherShareOnePainting) {
     Copy copy = paintingCopy("two");
-    Means painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    BlockMedians painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
     XvfbServer first("1024x768x24"), second("1024x768x24");
     ASSERT_TRUE(first.ready() && second.ready());
     EnvChanges env{"XDG_CACHE_HOME=" + copy.cache};
@@ -224,11 +185,14 @@ TEST(PaintedScene, TwoSaversStartingTogetherShareOnePainting) {
     pid_t b = second.start(copy.dir + "wintervale", {"/S"}, env);
     StillScreen firstStill, secondStill;
     auto near = [&](StillScreen &still, const Screenshot &shot) {
-        Means seen = still.add(shot);
-        return difference(seen, painted) < kSameScene && 2 * difference(seen, painted) < difference(seen, stretched);
+        BlockMedians seen = still.add(shot);
+        return medianDifference(seen, painted) < kSameScene &&
+               2 * medianDifference(seen, painted) < medianDifference(seen, stretched);
     };
-    EXPECT_TRUE(first.waitForScreen(kStartMs, [&](const Screenshot &shot) { return near(firstStill, shot); }));
-    EXPECT_TRUE(second.waitForScreen(kStartMs, [&](const Screenshot &shot) { return near(secondStill, shot); }));
+    EXPECT_TRUE(
+        first.waitForScreen(kStartMs, [&](const Screenshot &shot) { return near(firstStill, shot); }));
+    EXPECT_TRUE(
+        second.waitForScreen(kStartMs, [&](const Screenshot &shot) { return near(secondStill, shot); }));
     for (auto [x, saver] : {std::pair<XvfbServer *, pid_t>{&first, a}, {&second, b}}) {
         kill(saver, SIGTERM);
         int status = -1;
@@ -242,7 +206,7 @@ TEST(PaintedScene, TwoSaversStartingTogetherShareOnePainting) {
 
 TEST(PaintedScene, ADamagedPaintingIsPaintedAgain) {
     Copy copy = paintingCopy("damaged");
-    Means painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    BlockMedians painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
     XvfbServer x("1024x768x24");
     ASSERT_TRUE(x.ready());
     ASSERT_TRUE(showsScene(x, copy, painted, stretched));
@@ -257,7 +221,7 @@ TEST(PaintedScene, ADamagedPaintingIsPaintedAgain) {
 
 TEST(PaintedScene, WithoutAWritableCacheTheSceneIsPaintedForTheRunOnly) {
     Copy copy = paintingCopy("unwritable");
-    Means painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    BlockMedians painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
     std::string blocker = copy.dir + "not-a-folder", temporary = copy.dir + "tmp";
     std::ofstream(blocker) << "a file where the cache's parent should be\n";
     fs::create_directory(temporary);
@@ -323,11 +287,12 @@ TEST(PhotoScene, APhotoIsSnowedOnAtTheScreensSizeAndLoadedFromTheCacheNextTime) 
     Copy copy = paintingCopy("photo", "wintervale-photo");
     std::string photo = copy.dir + "valley photo.jpg";
     fs::copy_file(kBuild + "Wintervale/BG.jpg", photo);
-    Means painted = paintedMeans(1024, 768);
+    BlockMedians painted = paintedMeans(1024, 768);
     XvfbServer x("1024x768x24");
     ASSERT_TRUE(x.ready());
     // What the tool makes of the photo, found once the saver has cached it.
-    pid_t saver = x.start(copy.dir + "wintervale", {"/S", "--photo", photo}, {"XDG_CACHE_HOME=" + copy.cache});
+    pid_t saver =
+        x.start(copy.dir + "wintervale", {"/S", "--photo", photo}, {"XDG_CACHE_HOME=" + copy.cache});
     long long deadline = steadyMs() + kStartMs;
     std::string pack;
     while (pack.empty() && steadyMs() < deadline) {
@@ -338,11 +303,12 @@ TEST(PhotoScene, APhotoIsSnowedOnAtTheScreensSizeAndLoadedFromTheCacheNextTime) 
     }
     ASSERT_FALSE(pack.empty()) << "no photo pack in the cache";
     EXPECT_NE(pack.find("-1024x768/"), std::string::npos);
-    Means fitted = pictureMeans(pack + "BG.jpg", 1024, 768);
+    BlockMedians fitted = pictureMedians(pack + "BG.jpg", 1024, 768);
     StillScreen still;
     EXPECT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
-        Means seen = still.add(shot);
-        return difference(seen, fitted) < kSameScene && 2 * difference(seen, fitted) < difference(seen, painted);
+        BlockMedians seen = still.add(shot);
+        return medianDifference(seen, fitted) < kSameScene &&
+               2 * medianDifference(seen, fitted) < medianDifference(seen, painted);
     }));
     kill(saver, SIGTERM);
     int status = -1;
@@ -361,7 +327,7 @@ TEST(PhotoScene, APhotoThatCannotBeUsedShowsTheDefaultSceneWithOneLine) {
     addLoggingPainter(copy, "wintervale-scenegen");
     std::string notAPhoto = copy.dir + "notes.jpg";
     std::ofstream(notAPhoto) << "not a picture\n";
-    Means painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    BlockMedians painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
     XvfbServer x("1024x768x24");
     ASSERT_TRUE(x.ready());
     const struct {
@@ -377,11 +343,13 @@ TEST(PhotoScene, APhotoThatCannotBeUsedShowsTheDefaultSceneWithOneLine) {
         SCOPED_TRACE(c.photo + (c.withTool ? "" : " without the tool"));
         if (!c.withTool)
             fs::remove(copy.dir + "wintervale-photo");
-        pid_t saver = x.start(copy.dir + "wintervale", {"/S", "--photo", c.photo}, {"XDG_CACHE_HOME=" + copy.cache});
+        pid_t saver =
+            x.start(copy.dir + "wintervale", {"/S", "--photo", c.photo}, {"XDG_CACHE_HOME=" + copy.cache});
         StillScreen still;
         EXPECT_TRUE(x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
-            Means seen = still.add(shot);
-            return difference(seen, painted) < kSameScene && 2 * difference(seen, painted) < difference(seen, stretched);
+            BlockMedians seen = still.add(shot);
+            return medianDifference(seen, painted) < kSameScene &&
+                   2 * medianDifference(seen, painted) < medianDifference(seen, stretched);
         })) << "the default scene did not show";
         kill(saver, SIGTERM);
         int status = -1;

@@ -4,6 +4,7 @@
 // pack at its window's size, and the window shows the photo, not the
 // default scene, with snow settling on the photo's skyline.
 #include "tests/loaded_picture.h"
+#include "tests/support/block_medians.h"
 #include "tests/support/fixture_pack.h"
 #include "tests/support/xscreensaver.h"
 #include "tests/support/xvfb.h"
@@ -60,47 +61,6 @@ std::string settingsCommand(const std::string &program, const std::string &photo
     if (mark != std::string::npos)
         entry.replace(mark, 1, photo);
     return program + " " + (command.size() > 1 ? command[1].str() : "") + " " + entry;
-}
-
-// Median r, g, b of each 16 px square, row by row: a flake covers less than
-// half of most squares, so the picture behind shows through.
-constexpr int kBlock = 16;
-using Medians = std::vector<double>;
-
-template <typename Pixel> Medians blockMedians(Pixel pixel) {
-    Medians medians;
-    std::vector<uint8_t> values;
-    for (int by = 0; by + kBlock <= kHeight; by += kBlock)
-        for (int bx = 0; bx + kBlock <= kWidth; bx += kBlock)
-            for (int c = 0; c < 3; ++c) {
-                values.clear();
-                for (int y = by; y < by + kBlock; ++y)
-                    for (int x = bx; x < bx + kBlock; ++x)
-                        values.push_back(pixel(x, y)[c]);
-                std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-                medians.push_back(values[values.size() / 2]);
-            }
-    return medians;
-}
-
-double difference(const Medians &a, const Medians &b) {
-    if (a.size() != b.size() || a.empty())
-        return 255;
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        sum += std::fabs(a[i] - b[i]);
-    return sum / double(a.size());
-}
-
-// A picture shown on the whole screen, stretched by nearest pixels when its
-// size differs (the fixture pack's background is small).
-Medians pictureMedians(const std::string &path) {
-    LoadedPicture picture = loadPicture(path);
-    EXPECT_TRUE(picture.loaded) << path;
-    if (!picture.loaded)
-        return Medians();
-    return blockMedians(
-        [&](int x, int y) { return picture.at(x * picture.width / kWidth, y * picture.height / kHeight); });
 }
 
 // Per pixel the darkest of a few screenshots: flakes are lighter than what
@@ -177,8 +137,9 @@ TEST(PhotoUnderXscreensaver, TheChosenPhotoShowsAtTheWindowsSizeAndSnowSettlesOn
     EXPECT_NE(pack.find("-" + std::to_string(kWidth) + "x" + std::to_string(kHeight) + "/"),
               std::string::npos)
         << pack;
-    Medians photo = pictureMedians(pack + "BG.jpg"), valley = pictureMedians(dir + "Wintervale/BG.jpg");
-    ASSERT_GT(difference(photo, valley), 30) << "the comparison cannot tell the two apart";
+    BlockMedians photo = pictureMedians(pack + "BG.jpg", kWidth, kHeight),
+                 valley = pictureMedians(dir + "Wintervale/BG.jpg", kWidth, kHeight);
+    ASSERT_GT(medianDifference(photo, valley), 30) << "the comparison cannot tell the two apart";
     LoadedPicture background = loadPicture(pack + "BG.jpg");
     EXPECT_EQ(background.width, kWidth);
     EXPECT_EQ(background.height, kHeight);
@@ -189,7 +150,8 @@ TEST(PhotoUnderXscreensaver, TheChosenPhotoShowsAtTheWindowsSizeAndSnowSettlesOn
     do {
         first = stillScreen(x);
         if (!first.rgb.empty())
-            shown = difference(blockMedians([&](int px, int py) { return first.at(px, py); }), photo);
+            shown = medianDifference(
+                blockMedians(kWidth, kHeight, [&](int px, int py) { return first.at(px, py); }), photo);
     } while (shown >= 6 && steadyMs() < deadline);
     ASSERT_LT(shown, 6) << "the window does not show the photo's pack";
 
