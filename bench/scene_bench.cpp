@@ -244,6 +244,62 @@ void BM_RenderFrame(benchmark::State &state) {
     freeScene();
 }
 
+// The byte offsets in the screen of the lines the last frame drew on: one
+// for each dot, and every line of every picture's rows, clipped to the
+// screen, in drawing order.
+std::vector<size_t> linesDrawnLastFrame() {
+    const SDL_Surface *screen = scene.screen;
+    const size_t line = 64, bytesPerPixel = screen->format->BytesPerPixel;
+    std::vector<size_t> lines;
+    for (const MarkedPoint &point : scene.markedPoints) {
+        const size_t at = (point.place >> 16) * screen->pitch + (point.place & 0xFFFF) * bytesPerPixel;
+        lines.push_back(at / line * line);
+    }
+    for (const MarkedArea &marked : scene.markedAreas) {
+        const int left = std::max<int>(marked.area.x, 0), top = std::max<int>(marked.area.y, 0);
+        const int right = std::min<int>(marked.area.x + marked.area.w, screen->w);
+        const int bottom = std::min<int>(marked.area.y + marked.area.h, screen->h);
+        for (int y = top; y < bottom && left < right; ++y) {
+            const size_t row = static_cast<size_t>(y) * screen->pitch;
+            for (size_t at = (row + left * bytesPerPixel) / line * line; at < row + right * bytesPerPixel; at += line)
+                lines.push_back(at);
+        }
+    }
+    return lines;
+}
+
+// The least a frame's drawing can cost here: every screen line that one
+// frame draws on and the next undoes, touched twice with nothing computed,
+// one word each, asked for many lines ahead. The lines come from real
+// frames of the scene, so their number and spread are the frame's own.
+void BM_FrameLinesFloor(benchmark::State &state) {
+    if (!openScene(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true))
+        return;
+    constexpr int kFrames = 8;
+    std::vector<std::vector<size_t>> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        renderFrame();
+        frames.push_back(linesDrawnLastFrame());
+    }
+    auto *pixels = static_cast<uint8_t *>(scene.screen->pixels);
+    auto touch = [pixels](const std::vector<size_t> &lines) {
+        constexpr size_t ahead = 64;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i + ahead < lines.size())
+                __builtin_prefetch(pixels + lines[i + ahead], 1);
+            *reinterpret_cast<uint32_t *>(pixels + lines[i]) += 1;
+        }
+    };
+    int frame = 0;
+    measureAgainstBlit(state, [&] {
+        touch(frames[frame]);                      // undoing the last frame
+        touch(frames[(frame + 1) % kFrames]);      // drawing this one
+        frame = (frame + 1) % kFrames;
+    });
+    state.counters["lines"] = static_cast<double>(frames[0].size());
+    freeScene();
+}
+
 // The yardstick of the start-up: the background and the 16 collision layers
 // decoded once with SDL_image, as the saver decodes them, with no scaling or
 // conversion. One core: SDL_image decodes on the calling thread.
@@ -294,6 +350,12 @@ BENCHMARK(BM_RenderFrame)
     ->Args({1920, 1080, 1})
     ->Args({3840, 2160, 0})
     ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(BM_FrameLinesFloor)
+    ->ArgNames({"w", "h"})
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 BENCHMARK(BM_StepSnowfall)

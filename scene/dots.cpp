@@ -19,13 +19,25 @@ uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
     return pixelAddress(surface, placeX(place), placeY(place));
 }
 
-// The usual 32-bit screen: blendPixelDirect's arithmetic, to the bit, with
-// the format read once instead of for every dot, and the marks written in
-// place.
+// blended[a][old]: one channel at `old` under a dot of grey and opacity
+// `a`, by the blending library's rule: old + (a - old) * a / 256, rounded
+// down. Three lookups cost less than the arithmetic for each dot; only the
+// rows of the sixteen shades in use are ever read.
+struct BlendTable {
+    uint8_t blended[256][256];
+    BlendTable() {
+        for (int a = 0; a < 256; ++a)
+            for (int old = 0; old < 256; ++old)
+                blended[a][old] = static_cast<uint8_t>((old + (((a - old) * a) >> 8)) & 0xFF);
+    }
+};
+
+// The usual 32-bit screen: blendPixelDirect's result, to the bit, with the
+// format read once instead of for every dot, and the marks written in place.
 void drawDirect(const std::vector<QueuedDot> &dots) {
+    static const BlendTable table;
     SDL_Surface *screen = scene.screen;
     const SDL_PixelFormat &f = *screen->format;
-    const uint32_t rMask = f.Rmask, gMask = f.Gmask, bMask = f.Bmask;
     const int rShift = f.Rshift, gShift = f.Gshift, bShift = f.Bshift;
     const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
     uint8_t *const pixels = static_cast<uint8_t *>(screen->pixels);
@@ -39,7 +51,7 @@ void drawDirect(const std::vector<QueuedDot> &dots) {
             __builtin_prefetch(pixels + placeY(ahead) * pitch + placeX(ahead) * 4, 1);
         }
         const uint32_t place = dots[i].place;
-        const int a = dots[i].shade;
+        const uint32_t a = dots[i].shade;
         uint32_t *p = reinterpret_cast<uint32_t *>(pixels + placeY(place) * pitch + placeX(place) * 4);
         const uint32_t under = *p;
         marks[i] = MarkedPoint{place, under};
@@ -47,11 +59,11 @@ void drawDirect(const std::vector<QueuedDot> &dots) {
             *p = opaqueWhite;
             continue;
         }
-        auto channel = [&](uint32_t mask, int shift) {
-            const int old = static_cast<int>((under & mask) >> shift);
-            return static_cast<uint32_t>((old + (((a - old) * a) >> 8)) & 0xFF) << shift;
-        };
-        *p = channel(rMask, rShift) | channel(gMask, gShift) | channel(bMask, bShift);
+        // Each channel is 8 bits wide at its shift (blendsDirectly).
+        const uint8_t *blended = table.blended[a];
+        *p = static_cast<uint32_t>(blended[(under >> rShift) & 0xFF]) << rShift |
+             static_cast<uint32_t>(blended[(under >> gShift) & 0xFF]) << gShift |
+             static_cast<uint32_t>(blended[(under >> bShift) & 0xFF]) << bShift;
     }
 }
 

@@ -11,13 +11,12 @@
 #include "scene/marks.h"
 #include "scene/scene.h"
 
-// A dot of grey `shade` (also its opacity) at (x, y), on the screen.
-inline void queueDot(int x, int y, uint8_t shade) {
-    // Written in place: a dot built aside and copied in is read back before
-    // its two stores have landed, which stalls the snowfall loop.
-    QueuedDot &dot = scene.queuedDots.emplace_back();
-    dot.place = markPlace(x, y);
-    dot.shade = shade;
+// Room for `count` more dots at the end of the queue, to be written in
+// place: the first of them. Not cleared: the caller writes every one.
+inline QueuedDot *queueDots(int count) {
+    const size_t queued = scene.queuedDots.size();
+    scene.queuedDots.resize(queued + static_cast<size_t>(count));
+    return scene.queuedDots.data() + queued;
 }
 
 // Draws the queued dots in the order queued, each marked with the pixel it

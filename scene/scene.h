@@ -56,6 +56,10 @@ struct LayerTable {
 struct MarkedPoint {
     uint32_t place; // x | y << 16
     uint32_t under; // the screen's raw pixel there before the dot
+    // Left unset, so that the record grows by a frame's dots without being
+    // cleared first: every one is written at once.
+    MarkedPoint() {}
+    MarkedPoint(uint32_t place, uint32_t under) : place(place), under(under) {}
 };
 // One picture or rein drawn on the screen, after markedPoints[0 .. pointsBefore).
 struct MarkedArea {
@@ -68,7 +72,10 @@ struct MarkedArea {
 // A far flake's dot waiting to be drawn (scene/dots.h).
 struct QueuedDot {
     uint32_t place; // x | y << 16
-    uint8_t shade;  // grey level and opacity
+    uint32_t shade; // grey level and opacity, 0..255; a word, so that a dot is written whole
+    // Left unset, so that the queue grows without being cleared first.
+    QueuedDot() {}
+    QueuedDot(uint32_t place, uint32_t shade) : place(place), shade(shade) {}
 };
 
 struct Scene {

@@ -99,24 +99,44 @@ void collide(Flake &flake, int frameRoll) {
     restartAtTop(flake);
 }
 
-// A near flake's picture covers the dots queued before it, so they are
-// drawn first; a far flake's dot is queued.
-void draw(const Flake &flake) {
-    int x = static_cast<int>(flake.x);
-    int y = static_cast<int>(flake.y);
-    if (flake.layer >= kCollisionLayerCount) {
-        drawQueuedDots();
-        const int left = x - flake.shrink / 2, top = y - flake.shrink / 2;
+// Flakes [first, end) of one kind, all far or all near, from `first`.
+int endOfRun(int first) {
+    const bool far = scene.flakes[first].layer < kCollisionLayerCount;
+    int end = first + 1;
+    while (end < kFlakeCount && (scene.flakes[end].layer < kCollisionLayerCount) == far)
+        ++end;
+    return end;
+}
+
+// Far flakes [first, end): each falls, meets its layer and queues its dot.
+// Farther dots are darker and more see-through; layer 15 is opaque white.
+// The flake's point is always on the screen, so nothing needs clipping.
+void stepFarFlakes(int first, int end, double wind, int frameRoll) {
+    QueuedDot *dot = queueDots(end - first);
+    for (int i = first; i < end; ++i, ++dot) {
+        Flake &flake = scene.flakes[i];
+        fall(flake, wind);
+        collide(flake, frameRoll);
+        *dot = QueuedDot{markPlace(static_cast<int>(flake.x), static_cast<int>(flake.y)),
+                         static_cast<uint32_t>(flake.layer * 13 + 60)};
+    }
+}
+
+// Near flakes [first, end): each falls and is drawn over the dots queued
+// before it.
+void stepNearFlakes(int first, int end, double wind) {
+    drawQueuedDots();
+    for (int i = first; i < end; ++i) {
+        Flake &flake = scene.flakes[i];
+        fall(flake, wind);
+        const int left = static_cast<int>(flake.x) - flake.shrink / 2;
+        const int top = static_cast<int>(flake.y) - flake.shrink / 2;
         markCoveredArea(left, top, flake.image->w, flake.image->h);
         if (blitsAlphaDirectly(flake.image, scene.screen))
             blitAlphaDirect(flake.image, left, top, scene.screen);
         else
             blitAt(flake.image, left, top, scene.screen, nullptr);
-        return;
     }
-    // Farther dots are darker and more see-through; layer 15 is opaque white.
-    // The flake's point is always on the screen, so nothing needs clipping.
-    queueDot(x, y, static_cast<uint8_t>(flake.layer * 13 + 60));
 }
 
 } // namespace
@@ -129,11 +149,13 @@ void stepSnowfall() {
     turnWind();
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();
-    for (Flake &flake : scene.flakes) {
-        fall(flake, wind);
-        if (flake.layer < kCollisionLayerCount)
-            collide(flake, frameRoll);
-        draw(flake);
+    for (int first = 0; first < kFlakeCount;) {
+        const int end = endOfRun(first);
+        if (scene.flakes[first].layer < kCollisionLayerCount)
+            stepFarFlakes(first, end, wind, frameRoll);
+        else
+            stepNearFlakes(first, end, wind);
+        first = end;
     }
     drawQueuedDots();
 }
