@@ -5,6 +5,7 @@ target_link_libraries(scene_test_support PUBLIC test_support)
 
 add_executable(scene_test
   scene/layers_test.cpp
+  scene/dots_test.cpp
   scene/marks_test.cpp
   scene/probe_test.cpp
   scene/flakes_test.cpp
