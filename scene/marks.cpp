@@ -84,15 +84,75 @@ void layArea(const SDL_Rect &area) {
         std::memcpy(pixelAddress(screen, part.left, y), pixelAddress(background, part.left, y), bytes);
 }
 
-void putBackArea(const SDL_Rect &area, uint32_t keptAt) {
-    SDL_Surface *screen = scene.screen;
-    const Clipped part = clipToScreen(area);
-    if (part.empty())
-        return;
-    const size_t bytes = rowBytes(part);
-    const uint8_t *kept = scene.keptPixels.data() + keptAt;
-    for (int y = part.top; y < part.bottom; ++y, kept += bytes)
-        copyShortRow(pixelAddress(screen, part.left, y), kept, bytes);
+// The rows of marked areas [first, end), clipped to the screen, one after
+// another: the areas in order, or last first (`backward`), each top down.
+// Where each row starts on the screen and in keptPixels, and its bytes.
+class AreaRows {
+  public:
+    AreaRows(size_t first, size_t end, bool backward)
+        : area_(backward ? static_cast<long>(end) - 1 : static_cast<long>(first)),
+          stop_(backward ? static_cast<long>(first) - 1 : static_cast<long>(end)), step_(backward ? -1 : 1),
+          pitch_(scene.screen->pitch) {
+        enterArea();
+    }
+    bool done() const { return rowsLeft_ == 0; }
+    void next() {
+        onScreen += pitch_;
+        kept += bytes;
+        if (--rowsLeft_ == 0) {
+            area_ += step_;
+            enterArea();
+        }
+    }
+    uint8_t *onScreen = nullptr, *kept = nullptr;
+    size_t bytes = 0;
+
+  private:
+    // To the first row of this area or the next with a row on the screen.
+    void enterArea() {
+        for (; area_ != stop_; area_ += step_) {
+            const MarkedArea &marked = scene.markedAreas[static_cast<size_t>(area_)];
+            const Clipped part = clipToScreen(marked.area);
+            if (part.empty())
+                continue;
+            onScreen = pixelAddress(scene.screen, part.left, part.top);
+            kept = scene.keptPixels.data() + marked.keptAt;
+            bytes = rowBytes(part);
+            rowsLeft_ = part.bottom - part.top;
+            return;
+        }
+    }
+    long area_, stop_, step_;
+    int pitch_;
+    int rowsLeft_ = 0;
+};
+
+// How many rows ahead of the copying a row is asked for: the rows of
+// several pictures, so that many misses are in flight at once.
+constexpr int kRowsAhead = 32;
+
+void prefetchRow(const AreaRows &row) {
+    __builtin_prefetch(row.onScreen, 1);
+    __builtin_prefetch(row.onScreen + row.bytes - 1, 1);
+}
+
+// Copies every row of areas [first, end) from the screen into keptPixels,
+// or back, last area first (toKept false): an area kept after another was
+// drawn holds that drawing, and must go back before it.
+void copyAreaRows(size_t first, size_t end, bool toKept) {
+    AreaRows row(first, end, !toKept), ahead(first, end, !toKept);
+    for (int i = 0; i < kRowsAhead && !ahead.done(); ++i, ahead.next())
+        prefetchRow(ahead);
+    for (; !row.done(); row.next()) {
+        if (!ahead.done()) {
+            prefetchRow(ahead);
+            ahead.next();
+        }
+        if (toKept)
+            copyShortRow(row.kept, row.onScreen, row.bytes);
+        else
+            copyShortRow(row.onScreen, row.kept, row.bytes);
+    }
 }
 
 void laySnow() {
@@ -112,10 +172,18 @@ void undoMarks() {
         const MarkedArea &area = scene.markedAreas[a];
         undoPoints(area.pointsBefore, undone);
         undone = area.pointsBefore;
-        if (area.keptAt == kNotKept)
+        if (area.keptAt == kNotKept) {
             layArea(area.area);
-        else
-            putBackArea(area.area, area.keptAt);
+            continue;
+        }
+        // The kept areas drawn one after another, with no dot between, go
+        // back in one pass.
+        size_t first = a;
+        while (first > 0 && scene.markedAreas[first - 1].keptAt != kNotKept &&
+               scene.markedAreas[first - 1].pointsBefore == area.pointsBefore)
+            --first;
+        copyAreaRows(first, a + 1, false);
+        a = first;
     }
     undoPoints(0, undone);
     laySnow();
@@ -123,24 +191,22 @@ void undoMarks() {
 
 } // namespace
 
-void markCoveredArea(int x, int y, int width, int height) {
+void recordCoveredArea(int x, int y, int width, int height) {
     const SDL_Rect area = areaAt(x, y, width, height);
     const auto keptAt = static_cast<uint32_t>(scene.keptPixels.size());
     scene.markedAreas.push_back(MarkedArea{area, static_cast<uint32_t>(scene.markedPoints.size()), keptAt});
     const Clipped part = clipToScreen(area);
-    if (part.empty())
-        return;
-    const size_t bytes = rowBytes(part);
-    // Every row is a line or two of its own, likely cold: all are asked for
-    // first, so that their misses overlap. The picture writes them next.
-    for (int y = part.top; y < part.bottom; ++y) {
-        __builtin_prefetch(pixelAddress(scene.screen, part.left, y), 1);
-        __builtin_prefetch(pixelAddress(scene.screen, part.right - 1, y), 1);
-    }
-    scene.keptPixels.resize(keptAt + bytes * static_cast<size_t>(part.bottom - part.top));
-    uint8_t *kept = scene.keptPixels.data() + keptAt;
-    for (int y = part.top; y < part.bottom; ++y, kept += bytes)
-        copyShortRow(kept, pixelAddress(scene.screen, part.left, y), bytes);
+    if (!part.empty())
+        scene.keptPixels.resize(keptAt + rowBytes(part) * static_cast<size_t>(part.bottom - part.top));
+}
+
+void keepCoveredAreas(size_t first) {
+    copyAreaRows(first, scene.markedAreas.size(), true);
+}
+
+void markCoveredArea(int x, int y, int width, int height) {
+    recordCoveredArea(x, y, width, height);
+    keepCoveredAreas(scene.markedAreas.size() - 1);
 }
 
 void layBackground() {

@@ -47,6 +47,15 @@ inline void markArea(int x, int y, int width, int height) {
 // the screen's, and the picture's own drawing finds the lines just read.
 void markCoveredArea(int x, int y, int width, int height);
 
+// The same for many pictures drawn one after another with nothing between:
+// each is recorded first, then the screen under all of them is kept in one
+// pass, before any is drawn. Every area then keeps the screen as it was
+// before the first, so undoing them in any order restores it; and one pass
+// over all their rows can ask for each row well ahead, where a picture at a
+// time waits for its own rows.
+void recordCoveredArea(int x, int y, int width, int height);
+void keepCoveredAreas(size_t first); // scene.markedAreas[first ..], all recorded
+
 // The background changed at (x, y).
 inline void markSnow(int x, int y) {
     scene.snowedPoints.push_back(markPlace(x, y));

@@ -122,20 +122,34 @@ void stepFarFlakes(int first, int end, double wind, int frameRoll) {
     }
 }
 
-// Near flakes [first, end): each falls and is drawn over the dots queued
-// before it.
+// The top-left corner of a near flake's picture: its point is the middle.
+int pictureLeft(const Flake &flake) {
+    return static_cast<int>(flake.x) - flake.shrink / 2;
+}
+int pictureTop(const Flake &flake) {
+    return static_cast<int>(flake.y) - flake.shrink / 2;
+}
+
+// Near flakes [first, end): all fall, then all are drawn in order, over the
+// dots queued before them. Falling draws nothing and drawing moves nothing,
+// so this is the order of one flake after another; and with every picture's
+// place known before the first is drawn, the screen under all of them is
+// kept in one pass.
 void stepNearFlakes(int first, int end, double wind) {
     drawQueuedDots();
+    const size_t firstArea = scene.markedAreas.size();
     for (int i = first; i < end; ++i) {
         Flake &flake = scene.flakes[i];
         fall(flake, wind);
-        const int left = static_cast<int>(flake.x) - flake.shrink / 2;
-        const int top = static_cast<int>(flake.y) - flake.shrink / 2;
-        markCoveredArea(left, top, flake.image->w, flake.image->h);
+        recordCoveredArea(pictureLeft(flake), pictureTop(flake), flake.image->w, flake.image->h);
+    }
+    keepCoveredAreas(firstArea);
+    for (int i = first; i < end; ++i) {
+        const Flake &flake = scene.flakes[i];
         if (blitsAlphaDirectly(flake.image, scene.screen))
-            blitAlphaDirect(flake.image, left, top, scene.screen);
+            blitAlphaDirect(flake.image, pictureLeft(flake), pictureTop(flake), scene.screen);
         else
-            blitAt(flake.image, left, top, scene.screen, nullptr);
+            blitAt(flake.image, pictureLeft(flake), pictureTop(flake), scene.screen, nullptr);
     }
 }
 

@@ -93,6 +93,43 @@ TEST_F(MarksTest, AKeptAreaPutsBackWhatItCovered) {
     }
 }
 
+// Overlapping pictures, one partly off the screen, after a dot: kept all
+// together before any is drawn, or each just before it is drawn (so that a
+// later one keeps an earlier one's pixels), then each filled with a colour
+// of its own over the one before. Either way the undo puts back the screen
+// as it was before the first.
+TEST_F(MarksTest, OverlappingPicturesKeptTogetherOrOneByOnePutBackTheScreen) {
+    const SDL_Rect pictures[] = {{2, 2, 6, 5}, {5, 4, 6, 6}, {-3, 3, 9, 4}, {4, 3, 3, 3}};
+    const uint8_t shades[] = {200, 150, 100, 50};
+    for (bool together : {true, false}) {
+        const uint32_t odd = mapRgb(scene.screen, 1, 2, 3);
+        putPixel(scene.screen, 5, 5, odd); // a pixel no frame drew: kept too
+        SDL_Surface *before = SDL_ConvertSurface(scene.screen, scene.screen->format, SDL_SWSURFACE);
+        markPoint(6, 5, getPixel(scene.screen, 6, 5));
+        putPixel(scene.screen, 6, 5, mapRgb(scene.screen, 255, 255, 255));
+        if (together) {
+            const size_t first = scene.markedAreas.size();
+            for (const SDL_Rect &p : pictures)
+                recordCoveredArea(p.x, p.y, p.w, p.h);
+            keepCoveredAreas(first);
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            SDL_Rect p = pictures[i];
+            if (!together)
+                markCoveredArea(p.x, p.y, p.w, p.h);
+            SDL_FillRect(scene.screen, &p, mapRgb(scene.screen, shades[i], 0, 0));
+        }
+        layBackground();
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                ASSERT_EQ(getPixel(scene.screen, x, y), getPixel(before, x, y))
+                    << (together ? "kept together" : "kept one by one") << " at " << x << "," << y;
+        SDL_FreeSurface(before);
+        scene.screenHoldsFrame = 0;
+        layBackground();
+    }
+}
+
 TEST_F(MarksTest, LaysEverythingWhenTheScreenMayHoldAnything) {
     putPixel(scene.screen, 15, 0, mapRgb(scene.screen, 1, 2, 3));
     scene.screenHoldsFrame = 0; // an expose
