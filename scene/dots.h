@@ -11,8 +11,9 @@
 #include "scene/marks.h"
 #include "scene/scene.h"
 
-// Room for `count` more dots at the end of the queue, to be written in
-// place: the first of them. Not cleared: the caller writes every one.
+// Room for up to `count` more dots at the end of the queue, to be written
+// in place: the first of them. Not cleared: the caller writes those it uses
+// and shrinks the queue back to them.
 inline QueuedDot *queueDots(int count) {
     const size_t queued = scene.queuedDots.size();
     scene.queuedDots.resize(queued + static_cast<size_t>(count));

@@ -99,27 +99,27 @@ void collide(Flake &flake, int frameRoll) {
     restartAtTop(flake);
 }
 
-// Flakes [first, end) of one kind, all far or all near, from `first`.
-int endOfRun(int first) {
-    const bool far = scene.flakes[first].layer < kCollisionLayerCount;
-    int end = first + 1;
-    while (end < kFlakeCount && (scene.flakes[end].layer < kCollisionLayerCount) == far)
-        ++end;
-    return end;
+bool isNear(const Flake &flake) {
+    return flake.layer >= kCollisionLayerCount;
 }
 
-// Far flakes [first, end): each falls, meets its layer and queues its dot.
-// Farther dots are darker and more see-through; layer 15 is opaque white.
-// The flake's point is always on the screen, so nothing needs clipping.
-void stepFarFlakes(int first, int end, double wind, int frameRoll) {
-    QueuedDot *dot = queueDots(end - first);
-    for (int i = first; i < end; ++i, ++dot) {
+// The far flakes from `first` up to the next near one: each falls, meets
+// its layer and queues its dot. Farther dots are darker and more
+// see-through; layer 15 is opaque white. The flake's point is always on the
+// screen, so nothing needs clipping. Returns where the near flakes start.
+int stepFarFlakes(int first, double wind, int frameRoll) {
+    const size_t queued = scene.queuedDots.size();
+    QueuedDot *dot = queueDots(kFlakeCount - first);
+    int i = first;
+    for (; i < kFlakeCount && !isNear(scene.flakes[i]); ++i, ++dot) {
         Flake &flake = scene.flakes[i];
         fall(flake, wind);
         collide(flake, frameRoll);
         *dot = QueuedDot{markPlace(static_cast<int>(flake.x), static_cast<int>(flake.y)),
                          static_cast<uint32_t>(flake.layer * 13 + 60)};
     }
+    scene.queuedDots.resize(queued + static_cast<size_t>(i - first));
+    return i;
 }
 
 // The top-left corner of a near flake's picture: its point is the middle.
@@ -130,16 +130,18 @@ int pictureTop(const Flake &flake) {
     return static_cast<int>(flake.y) - flake.shrink / 2;
 }
 
-// Near flakes [first, end): all fall, then all are drawn in order, over the
-// dots queued before them. Falling draws nothing and drawing moves nothing,
-// so this is the order of one flake after another; and with every picture's
-// place known before the first is drawn, the screen under all of them is
-// kept in one pass.
-void stepNearFlakes(int first, int end, double wind) {
+// The near flakes from `first` up to the next far one: all fall, then all
+// are drawn in order, over the dots queued before them. Falling draws
+// nothing and drawing moves nothing, so this is the order of one flake after
+// another; and with every picture's place known before the first is drawn,
+// the screen under all of them is kept in one pass. Returns where the far
+// flakes start again.
+int stepNearFlakes(int first, double wind) {
     drawQueuedDots();
     const size_t firstArea = scene.markedAreas.size();
-    for (int i = first; i < end; ++i) {
-        Flake &flake = scene.flakes[i];
+    int end = first;
+    for (; end < kFlakeCount && isNear(scene.flakes[end]); ++end) {
+        Flake &flake = scene.flakes[end];
         fall(flake, wind);
         recordCoveredArea(pictureLeft(flake), pictureTop(flake), flake.image->w, flake.image->h);
     }
@@ -151,6 +153,7 @@ void stepNearFlakes(int first, int end, double wind) {
         else
             blitAt(flake.image, pictureLeft(flake), pictureTop(flake), scene.screen, nullptr);
     }
+    return end;
 }
 
 } // namespace
@@ -163,13 +166,7 @@ void stepSnowfall() {
     turnWind();
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();
-    for (int first = 0; first < kFlakeCount;) {
-        const int end = endOfRun(first);
-        if (scene.flakes[first].layer < kCollisionLayerCount)
-            stepFarFlakes(first, end, wind, frameRoll);
-        else
-            stepNearFlakes(first, end, wind);
-        first = end;
-    }
+    for (int first = 0; first < kFlakeCount;)
+        first = isNear(scene.flakes[first]) ? stepNearFlakes(first, wind) : stepFarFlakes(first, wind, frameRoll);
     drawQueuedDots();
 }
