@@ -34,7 +34,7 @@ struct BlendTable {
 
 // The usual 32-bit screen: blendPixelDirect's result, to the bit, with the
 // format read once instead of for every dot, and the marks written in place.
-void drawDirect(const std::vector<QueuedDot> &dots) {
+void drawDirect(const UnclearedVector<QueuedDot> &dots) {
     static const BlendTable table;
     SDL_Surface *screen = scene.screen;
     const SDL_PixelFormat &f = *screen->format;
@@ -69,7 +69,7 @@ void drawDirect(const std::vector<QueuedDot> &dots) {
 
 // Any other screen: pixel by pixel through the surface layer, blended by
 // the library.
-void drawThroughLibrary(const std::vector<QueuedDot> &dots) {
+void drawThroughLibrary(const UnclearedVector<QueuedDot> &dots) {
     SDL_Surface *screen = scene.screen;
     const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
     const size_t count = dots.size();

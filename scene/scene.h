@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/huge_pages.h"
+#include "toolkit/uncleared.h"
 
 #include <SDL/SDL.h>
 
@@ -56,10 +57,6 @@ struct LayerTable {
 struct MarkedPoint {
     uint32_t place; // x | y << 16
     uint32_t under; // the screen's raw pixel there before the dot
-    // Left unset, so that the record grows by a frame's dots without being
-    // cleared first: every one is written at once.
-    MarkedPoint() {}
-    MarkedPoint(uint32_t place, uint32_t under) : place(place), under(under) {}
 };
 // One picture or rein drawn on the screen, after markedPoints[0 .. pointsBefore).
 struct MarkedArea {
@@ -73,9 +70,6 @@ struct MarkedArea {
 struct QueuedDot {
     uint32_t place; // x | y << 16
     uint32_t shade; // grey level and opacity, 0..255; a word, so that a dot is written whole
-    // Left unset, so that the queue grows without being cleared first.
-    QueuedDot() {}
-    QueuedDot(uint32_t place, uint32_t shade) : place(place), shade(shade) {}
 };
 
 struct Scene {
@@ -116,13 +110,13 @@ struct Scene {
     // What the screen holds between frames. The screen keeps its pixels from
     // one frame to the next (one shared-memory image under X11), so a frame
     // undoes only what the last one drew and lays the snow it added.
-    int screenHoldsFrame;                  // 1: the screen is the last frame, drawn over the background
-    std::vector<MarkedPoint> markedPoints; // dots drawn this frame, in drawing order
-    std::vector<MarkedArea> markedAreas;   // pictures and reins drawn this frame, in drawing order
-    std::vector<uint8_t> keptPixels;       // the screen's raw pixels under the kept areas, each
-                                           // clipped to the screen, row after row
-    std::vector<uint32_t> snowedPoints;    // background pixels changed this frame: x | y << 16
-    std::vector<QueuedDot> queuedDots;     // dots of the frame not yet drawn, in flake order
+    int screenHoldsFrame;                      // 1: the screen is the last frame, drawn over the background
+    UnclearedVector<MarkedPoint> markedPoints; // dots drawn this frame, in drawing order
+    std::vector<MarkedArea> markedAreas;       // pictures and reins drawn this frame, in drawing order
+    UnclearedVector<uint8_t> keptPixels;       // the screen's raw pixels under the kept areas, each
+                                               // clipped to the screen, row after row
+    std::vector<uint32_t> snowedPoints;        // background pixels changed this frame: x | y << 16
+    UnclearedVector<QueuedDot> queuedDots;     // dots of the frame not yet drawn, in flake order
 
     // Flakes and wind
     Flake flakes[kFlakeCount]; // ascending speed after set-up, never re-ordered
