@@ -164,6 +164,9 @@ template <typename Work> void measureAgainstBlit(benchmark::State &state, Work w
 }
 
 // Snow settles for many frames; the blit is left out to get there sooner.
+// What each step draws is forgotten, not undone: kept, the records of
+// 20,000 frames grew to gigabytes, and the first timed frame undid them all.
+// The next real frame lays the background whole.
 void settle(int frames) {
     for (int i = 0; i < frames; ++i) {
         for (SDL_Surface *layer : scene.collisionLayers)
@@ -171,6 +174,11 @@ void settle(int frames) {
         stepSnowfall();
         for (SDL_Surface *layer : scene.collisionLayers)
             unlockIfNeeded(layer);
+        scene.markedPoints.clear();
+        scene.markedAreas.clear();
+        scene.keptPixels.clear();
+        scene.snowedPoints.clear();
+        scene.screenHoldsFrame = 0;
     }
 }
 
