@@ -4,8 +4,6 @@
 #include "scene/screen.h"
 #include "toolkit/surface.h"
 
-#include <vector>
-
 namespace {
 
 // How many dots ahead a dot's line is asked for. The dots lie at random over
@@ -15,20 +13,16 @@ namespace {
 // with lines nobody reads.
 constexpr size_t kPrefetchAhead = 64;
 
-uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
-    return pixelAddress(surface, placeX(place), placeY(place));
-}
-
 // blended[a][old]: one channel at `old` under a dot of grey and opacity
-// `a`, by the blending library's rule: old + (a - old) * a / 256, rounded
-// down. Three lookups cost less than the arithmetic for each dot; only the
-// rows of the sixteen shades in use are ever read.
+// `a`, by the blending library's rule (blendChannel). Three lookups cost
+// less than the arithmetic for each dot; only the rows of the sixteen shades
+// in use are ever read.
 struct BlendTable {
     uint8_t blended[256][256];
     BlendTable() {
         for (int a = 0; a < 256; ++a)
             for (int old = 0; old < 256; ++old)
-                blended[a][old] = static_cast<uint8_t>((old + (((a - old) * a) >> 8)) & 0xFF);
+                blended[a][old] = blendChannel(old, a, a);
     }
 };
 

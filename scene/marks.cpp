@@ -16,10 +16,6 @@ bool canUndoMarks() {
     return scene.screenHoldsFrame != 0 && !pageFlipping && copiesByBytes(background, screen);
 }
 
-uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
-    return pixelAddress(surface, placeX(place), placeY(place));
-}
-
 // The dots lie all over the screen, each a likely cache miss; asking for the
 // lines many dots ahead keeps many misses in flight at once.
 constexpr size_t kPrefetchAhead = 64;

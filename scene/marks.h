@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene/scene.h"
+#include "toolkit/surface.h"
 
 // A screen point packed as x | y << 16 (screens are narrower than 65536 px).
 inline uint32_t markPlace(int x, int y) {
@@ -15,6 +16,9 @@ inline int placeX(uint32_t place) {
 }
 inline int placeY(uint32_t place) {
     return static_cast<int>(place >> 16);
+}
+inline uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
+    return pixelAddress(surface, placeX(place), placeY(place));
 }
 
 // A dot at (x, y), on the screen, over the raw pixel `under`.

@@ -102,15 +102,19 @@ inline bool blendsDirectly(const SDL_PixelFormat *format) {
            format->Bloss == 0;
 }
 
-// SDL_gfx's blend on a surface for which blendsDirectly holds: each channel
-// moves toward the colour by (colour - old) * a / 256, rounded down. Unchecked
-// like putPixel; a is below 255.
+// SDL_gfx's blend of one 8-bit channel: `old` moves toward `colour` by
+// (colour - old) * a / 256, rounded down.
+inline uint8_t blendChannel(int old, int colour, int a) {
+    return static_cast<uint8_t>((old + (((colour - old) * a) >> 8)) & 0xFF);
+}
+
+// SDL_gfx's blend on a surface for which blendsDirectly holds, channel by
+// channel. Unchecked like putPixel; a is below 255.
 inline void blendPixelDirect(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     const SDL_PixelFormat *f = surface->format;
     uint32_t *p = reinterpret_cast<uint32_t *>(pixelAddress(surface, x, y));
     auto channel = [&](uint32_t mask, int shift, int colour) {
-        int old = static_cast<int>((*p & mask) >> shift);
-        return static_cast<uint32_t>((old + (((colour - old) * a) >> 8)) & 0xFF) << shift;
+        return static_cast<uint32_t>(blendChannel(static_cast<int>((*p & mask) >> shift), colour, a)) << shift;
     };
     *p = channel(f->Rmask, f->Rshift, r) | channel(f->Gmask, f->Gshift, g) | channel(f->Bmask, f->Bshift, b);
 }
