@@ -1,5 +1,6 @@
 #include "scene/marks.h"
 
+#include "toolkit/alpha_blit.h"
 #include "toolkit/surface.h"
 
 #include <cstring>
@@ -198,6 +199,36 @@ void recordCoveredArea(int x, int y, int width, int height) {
 
 void keepCoveredAreas(size_t first) {
     copyAreaRows(first, scene.markedAreas.size(), true);
+}
+
+void keepAndBlendPictures(size_t first, SDL_Surface *const *pictures) {
+    const size_t end = scene.markedAreas.size();
+    AreaRows ahead(first, end, false);
+    for (int i = 0; i < kRowsAhead && !ahead.done(); ++i, ahead.next())
+        prefetchRow(ahead);
+    const int pitch = scene.screen->pitch;
+    for (size_t a = first; a < end; ++a) {
+        const MarkedArea &marked = scene.markedAreas[a];
+        const Clipped part = clipToScreen(marked.area);
+        if (part.empty())
+            continue;
+        SDL_Surface *picture = pictures[a - first];
+        // The area is where blitAlphaDirect clips the picture to, on a
+        // screen whose clip rectangle is the whole screen.
+        const uint8_t *from = pixelAddress(picture, part.left - marked.area.x, part.top - marked.area.y);
+        uint8_t *onScreen = pixelAddress(scene.screen, part.left, part.top);
+        uint8_t *kept = scene.keptPixels.data() + marked.keptAt;
+        const size_t bytes = rowBytes(part);
+        const int width = part.right - part.left;
+        for (int y = part.top; y < part.bottom; ++y, onScreen += pitch, kept += bytes, from += picture->pitch) {
+            if (!ahead.done()) {
+                prefetchRow(ahead);
+                ahead.next();
+            }
+            copyShortRow(kept, onScreen, bytes);
+            blendAlphaRow(reinterpret_cast<const uint32_t *>(from), reinterpret_cast<uint32_t *>(onScreen), width);
+        }
+    }
 }
 
 void markCoveredArea(int x, int y, int width, int height) {

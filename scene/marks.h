@@ -60,6 +60,14 @@ void markCoveredArea(int x, int y, int width, int height);
 void recordCoveredArea(int x, int y, int width, int height);
 void keepCoveredAreas(size_t first); // scene.markedAreas[first ..], all recorded
 
+// The same pictures kept and drawn in one pass: each row of area first + i is
+// kept and then pictures[i]'s row blended onto it, the pixels of
+// blitAlphaDirect, while the rows further on are already being fetched.
+// Each area then keeps the earlier pictures' drawing under it, as when kept
+// one by one. Only for pictures that blit directly onto the screen, whose
+// clip rectangle is the whole screen, each recorded at its picture's size.
+void keepAndBlendPictures(size_t first, SDL_Surface *const *pictures);
+
 // The background changed at (x, y).
 inline void markSnow(int x, int y) {
     scene.snowedPoints.push_back(markPlace(x, y));

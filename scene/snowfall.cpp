@@ -130,20 +130,39 @@ int pictureTop(const Flake &flake) {
     return static_cast<int>(flake.y) - flake.shrink / 2;
 }
 
+constexpr int nearFlakeCount() {
+    int count = 0;
+    for (int layer = kCollisionLayerCount; layer < kLayerCount; ++layer)
+        count += kFlakesPerLayer[layer];
+    return count;
+}
+
 // The near flakes from `first` up to the next far one: all fall, then all
 // are drawn in order, over the dots queued before them. Falling draws
 // nothing and drawing moves nothing, so this is the order of one flake after
 // another; and with every picture's place known before the first is drawn,
-// the screen under all of them is kept in one pass. Returns where the far
-// flakes start again.
+// each row of each picture can be kept and drawn on while the rows further
+// on are already being fetched. Returns where the far flakes start again.
 int stepNearFlakes(int first, double wind) {
     drawQueuedDots();
     const size_t firstArea = scene.markedAreas.size();
+    SDL_Surface *pictures[nearFlakeCount()];
+    bool direct = true;
+    const SDL_Surface *checked = nullptr; // flakes of a layer share a few pictures
     int end = first;
     for (; end < kFlakeCount && isNear(scene.flakes[end]); ++end) {
         Flake &flake = scene.flakes[end];
         fall(flake, wind);
         recordCoveredArea(pictureLeft(flake), pictureTop(flake), flake.image->w, flake.image->h);
+        pictures[end - first] = flake.image;
+        if (flake.image != checked) {
+            direct = direct && blitsAlphaDirectly(flake.image, scene.screen);
+            checked = flake.image;
+        }
+    }
+    if (direct) {
+        keepAndBlendPictures(firstArea, pictures);
+        return end;
     }
     keepCoveredAreas(firstArea);
     for (int i = first; i < end; ++i) {

@@ -77,6 +77,25 @@ inline __m128i blendFour(__m128i s, __m128i d) {
     return _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(low, high)), _mm_and_si128(top, d));
 }
 
+// The last one to three pixels of a row as one vector, the lanes past the
+// end zero. Blended as four and stored as one to three: a row of a flake
+// picture is a few dozen bytes, and one pixel at a time costs more than the
+// four-lane blend.
+inline __m128i loadTail(const uint32_t *p, int n) {
+    const __m128i first =
+        n >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)) : _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    return n == 3 ? _mm_unpacklo_epi64(first, _mm_cvtsi32_si128(static_cast<int>(p[2]))) : first;
+}
+inline void storeTail(uint32_t *p, __m128i v, int n) {
+    if (n == 1) {
+        p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p), v);
+    if (n == 3)
+        p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+}
+
 void blendRow(const uint32_t *s, uint32_t *d, int w) {
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
     int i = 0;
@@ -88,8 +107,8 @@ void blendRow(const uint32_t *s, uint32_t *d, int w) {
         __m128i *dp = reinterpret_cast<__m128i *>(d + i);
         _mm_storeu_si128(dp, blendFour(sv, _mm_loadu_si128(dp)));
     }
-    for (; i < w; ++i)
-        d[i] = blendOne(s[i], d[i]);
+    if (i < w)
+        storeTail(d + i, blendFour(loadTail(s + i, w - i), loadTail(d + i, w - i)), w - i);
 }
 #else
 void blendRow(const uint32_t *s, uint32_t *d, int w) {
@@ -99,6 +118,10 @@ void blendRow(const uint32_t *s, uint32_t *d, int w) {
 #endif
 
 } // namespace
+
+void blendAlphaRow(const uint32_t *src, uint32_t *dst, int w) {
+    blendRow(src, dst, w);
+}
 
 bool blitsAlphaDirectly(const SDL_Surface *src, const SDL_Surface *dst) {
     const SDL_PixelFormat *s = src->format, *d = dst->format;
@@ -120,14 +143,13 @@ void blitAlphaDirect(SDL_Surface *src, int x, int y, SDL_Surface *dst) {
     // Flakes land at scattered places on a screen far larger than the cache:
     // asking for all their rows first lets the misses overlap instead of
     // coming one row at a time.
+    const int pitch = dst->pitch, srcPitch = src->pitch;
+    uint8_t *d = pixelAddress(dst, span.dstX, span.dstY);
+    const uint8_t *s = pixelAddress(src, span.srcX, span.srcY);
     for (int row = 0; row < span.h; ++row) {
-        const uint8_t *first = pixelAddress(dst, span.dstX, span.dstY + row);
-        __builtin_prefetch(first, 1);
-        __builtin_prefetch(first + (span.w - 1) * 4, 1);
+        __builtin_prefetch(d + row * pitch, 1);
+        __builtin_prefetch(d + row * pitch + (span.w - 1) * 4, 1);
     }
-    for (int row = 0; row < span.h; ++row) {
-        const uint32_t *s = reinterpret_cast<const uint32_t *>(pixelAddress(src, span.srcX, span.srcY + row));
-        uint32_t *d = reinterpret_cast<uint32_t *>(pixelAddress(dst, span.dstX, span.dstY + row));
-        blendRow(s, d, span.w);
-    }
+    for (int row = 0; row < span.h; ++row, d += pitch, s += srcPitch)
+        blendRow(reinterpret_cast<const uint32_t *>(s), reinterpret_cast<uint32_t *>(d), span.w);
 }

@@ -20,6 +20,8 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdint>
+
 // True only when blitAlphaDirect(src, x, y, dst) gives exactly the pixels of
 // blitAt(src, x, y, dst, nullptr):
 // - src is 32-bit with an 8-bit alpha channel at 0xFF000000, SDL_SRCALPHA
@@ -38,3 +40,8 @@ bool blitsAlphaDirectly(const SDL_Surface *src, const SDL_Surface *dst);
 // for any other pair the pixels written are unspecified. Touches no pixel
 // outside the clipped rectangle, and never src.
 void blitAlphaDirect(SDL_Surface *src, int x, int y, SDL_Surface *dst);
+
+// One row of blitAlphaDirect: w source pixels blended onto w destination
+// pixels, for a pair where blitsAlphaDirectly holds. For callers that visit
+// the rows themselves, such as keeping each row just before drawing on it.
+void blendAlphaRow(const uint32_t *src, uint32_t *dst, int w);

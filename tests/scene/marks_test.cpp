@@ -2,7 +2,10 @@
 // over what the last frame drew and the snow it added.
 #include "scene/marks.h"
 #include "tests/scene/scene_support.h"
+#include "toolkit/alpha_blit.h"
 #include "toolkit/surface.h"
+
+#include <random>
 
 namespace {
 
@@ -128,6 +131,53 @@ TEST_F(MarksTest, OverlappingPicturesKeptTogetherOrOneByOnePutBackTheScreen) {
         scene.screenHoldsFrame = 0;
         layBackground();
     }
+}
+
+// Flake pictures with every kind of alpha, overlapping, of every width a
+// row's last pixels come in, one across each edge: kept and drawn row by
+// row in one pass, the screen is SDL's own blits one after another; undone,
+// it is the screen as before the first.
+TEST_F(MarksTest, PicturesKeptAndDrawnInOnePassAreSdlsBlitsAndPutBackTheScreen) {
+    const SDL_Rect places[] = {{2, 2, 5, 5}, {4, 3, 6, 4}, {-2, 6, 7, 3}, {13, -1, 9, 4},
+                               {3, 9, 1, 6}, {10, 5, 2, 2}, {5, 4, 3, 3}, {-20, 2, 4, 4}};
+    std::mt19937 random(11);
+    // The screen under it all: not just the background, which the undo never reads here.
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            putPixel(scene.screen, x, y, static_cast<uint32_t>(random()) & 0x00FFFFFF);
+    SDL_Surface *before = SDL_ConvertSurface(scene.screen, scene.screen->format, SDL_SWSURFACE);
+    markPoint(6, 5, getPixel(scene.screen, 6, 5)); // a dot under the pictures
+    putPixel(scene.screen, 6, 5, mapRgb(scene.screen, 255, 255, 255));
+    SDL_Surface *expected = SDL_ConvertSurface(scene.screen, scene.screen->format, SDL_SWSURFACE);
+    const SDL_PixelFormat &f = *scene.screen->format;
+    std::vector<SDL_Surface *> pictures;
+    const size_t first = scene.markedAreas.size();
+    for (const SDL_Rect &place : places) {
+        SDL_Surface *picture =
+            SDL_CreateRGBSurface(SDL_SWSURFACE | SDL_SRCALPHA, place.w, place.h, 32, f.Rmask, f.Gmask, f.Bmask, 0xFF000000);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(blitsAlphaDirectly(picture, scene.screen));
+        const uint8_t alphas[] = {0, 255, 1, 128, 254};
+        for (int y = 0; y < place.h; ++y)
+            for (int x = 0; x < place.w; ++x)
+                putPixel(picture, x, y,
+                         (static_cast<uint32_t>(random()) & 0x00FFFFFF) | uint32_t{alphas[random() % 5]} << 24);
+        blitAt(picture, place.x, place.y, expected, nullptr);
+        recordCoveredArea(place.x, place.y, place.w, place.h);
+        pictures.push_back(picture);
+    }
+    keepAndBlendPictures(first, pictures.data());
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(getPixel(scene.screen, x, y), getPixel(expected, x, y)) << "drawn, at " << x << "," << y;
+    layBackground();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(getPixel(scene.screen, x, y), getPixel(before, x, y)) << "undone, at " << x << "," << y;
+    for (SDL_Surface *picture : pictures)
+        SDL_FreeSurface(picture);
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(before);
 }
 
 TEST_F(MarksTest, LaysEverythingWhenTheScreenMayHoldAnything) {
