@@ -231,11 +231,6 @@ void keepAndBlendPictures(size_t first, SDL_Surface *const *pictures) {
     }
 }
 
-void markCoveredArea(int x, int y, int width, int height) {
-    recordCoveredArea(x, y, width, height);
-    keepCoveredAreas(scene.markedAreas.size() - 1);
-}
-
 void layBackground() {
     if (canUndoMarks())
         undoMarks();

@@ -44,16 +44,13 @@ inline void markArea(int x, int y, int width, int height) {
         MarkedArea{areaAt(x, y, width, height), static_cast<uint32_t>(scene.markedPoints.size()), kNotKept});
 }
 
-// A picture about to be drawn within this rectangle, partly or wholly off
-// the screen included: the screen's pixels there are kept now, before it is
-// drawn, and put back when it is undone. For small pictures: the undo then
-// reads no background, whose lines for a scattered picture are as cold as
-// the screen's, and the picture's own drawing finds the lines just read.
-void markCoveredArea(int x, int y, int width, int height);
-
-// The same for many pictures drawn one after another with nothing between:
-// each is recorded first, then the screen under all of them is kept in one
-// pass, before any is drawn. Every area then keeps the screen as it was
+// Pictures about to be drawn one after another with nothing between, each
+// within its rectangle, partly or wholly off the screen included: the
+// screen's pixels there are kept before they are drawn, and put back when
+// they are undone. For small pictures: the undo then reads no background,
+// whose lines for a scattered picture are as cold as the screen's, and the
+// pictures' own drawing finds the lines just read. Each is recorded first,
+// then the screen under all of them is kept in one pass, before any is drawn. Every area then keeps the screen as it was
 // before the first, so undoing them in any order restores it; and one pass
 // over all their rows can ask for each row well ahead, where a picture at a
 // time waits for its own rows.

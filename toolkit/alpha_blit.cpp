@@ -44,18 +44,6 @@ Span clipToDestination(const SDL_Surface *src, int x, int y, const SDL_Surface *
     return span;
 }
 
-// SDL's blend of one source pixel s over d (see the header). Alpha 0 needs no
-// case of its own: the products vanish and d comes back whole.
-inline uint32_t blendOne(uint32_t s, uint32_t d) {
-    const uint32_t alpha = s >> 24;
-    if (alpha == 255)
-        return (s & 0x00FFFFFF) | (d & 0xFF000000);
-    const uint32_t d1 = d & 0xFF00FF, d2 = d & 0xFF00;
-    const uint32_t outer = (d1 + (((s & 0xFF00FF) - d1) * alpha >> 8)) & 0xFF00FF;
-    const uint32_t middle = (d2 + (((s & 0xFF00) - d2) * alpha >> 8)) & 0xFF00;
-    return outer | middle | (d & 0xFF000000);
-}
-
 #if defined(__SSE2__)
 // Four pixels at once on 16-bit lanes. Per byte, SDL's result is
 // d + floor((s - d) * alpha / 256) below alpha 255 and s at 255, which is
@@ -96,7 +84,24 @@ inline void storeTail(uint32_t *p, __m128i v, int n) {
         p[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
 }
 
-void blendRow(const uint32_t *s, uint32_t *d, int w) {
+#else
+// SDL's blend of one source pixel s over d (see the header). Alpha 0 needs no
+// case of its own: the products vanish and d comes back whole.
+inline uint32_t blendOne(uint32_t s, uint32_t d) {
+    const uint32_t alpha = s >> 24;
+    if (alpha == 255)
+        return (s & 0x00FFFFFF) | (d & 0xFF000000);
+    const uint32_t d1 = d & 0xFF00FF, d2 = d & 0xFF00;
+    const uint32_t outer = (d1 + (((s & 0xFF00FF) - d1) * alpha >> 8)) & 0xFF00FF;
+    const uint32_t middle = (d2 + (((s & 0xFF00) - d2) * alpha >> 8)) & 0xFF00;
+    return outer | middle | (d & 0xFF000000);
+}
+#endif
+
+} // namespace
+
+#if defined(__SSE2__)
+void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
     int i = 0;
     for (; i + 4 <= w; i += 4) {
@@ -111,17 +116,11 @@ void blendRow(const uint32_t *s, uint32_t *d, int w) {
         storeTail(d + i, blendFour(loadTail(s + i, w - i), loadTail(d + i, w - i)), w - i);
 }
 #else
-void blendRow(const uint32_t *s, uint32_t *d, int w) {
+void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
     for (int i = 0; i < w; ++i)
         d[i] = blendOne(s[i], d[i]);
 }
 #endif
-
-} // namespace
-
-void blendAlphaRow(const uint32_t *src, uint32_t *dst, int w) {
-    blendRow(src, dst, w);
-}
 
 bool blitsAlphaDirectly(const SDL_Surface *src, const SDL_Surface *dst) {
     const SDL_PixelFormat *s = src->format, *d = dst->format;
@@ -151,5 +150,5 @@ void blitAlphaDirect(SDL_Surface *src, int x, int y, SDL_Surface *dst) {
         __builtin_prefetch(d + row * pitch + (span.w - 1) * 4, 1);
     }
     for (int row = 0; row < span.h; ++row, d += pitch, s += srcPitch)
-        blendRow(reinterpret_cast<const uint32_t *>(s), reinterpret_cast<uint32_t *>(d), span.w);
+        blendAlphaRow(reinterpret_cast<const uint32_t *>(s), reinterpret_cast<uint32_t *>(d), span.w);
 }

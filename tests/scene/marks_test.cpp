@@ -11,6 +11,11 @@ namespace {
 
 class MarksTest : public SceneTest {
   protected:
+    // One picture's area kept on its own, just before it is drawn.
+    static void keepOneArea(int x, int y, int width, int height) {
+        recordCoveredArea(x, y, width, height);
+        keepCoveredAreas(scene.markedAreas.size() - 1);
+    }
     void SetUp() override {
         makeBlankScene(16, 12);
         layBackground(); // the first frame: whole
@@ -80,7 +85,7 @@ TEST_F(MarksTest, AKeptAreaPutsBackWhatItCovered) {
         SDL_Surface *before = SDL_ConvertSurface(scene.screen, scene.screen->format, SDL_SWSURFACE);
         markPoint(6, 4, getPixel(scene.screen, 6, 4));
         putPixel(scene.screen, 6, 4, white);
-        markCoveredArea(c.x, c.y, c.w, c.h);
+        keepOneArea(c.x, c.y, c.w, c.h);
         SDL_Rect picture{static_cast<Sint16>(c.x), static_cast<Sint16>(c.y), static_cast<Uint16>(c.w),
                          static_cast<Uint16>(c.h)};
         SDL_FillRect(scene.screen, &picture, red);
@@ -119,7 +124,7 @@ TEST_F(MarksTest, OverlappingPicturesKeptTogetherOrOneByOnePutBackTheScreen) {
         for (size_t i = 0; i < 4; ++i) {
             SDL_Rect p = pictures[i];
             if (!together)
-                markCoveredArea(p.x, p.y, p.w, p.h);
+                keepOneArea(p.x, p.y, p.w, p.h);
             SDL_FillRect(scene.screen, &p, mapRgb(scene.screen, shades[i], 0, 0));
         }
         layBackground();
