@@ -50,10 +50,11 @@ inline void markArea(int x, int y, int width, int height) {
 // they are undone. For small pictures: the undo then reads no background,
 // whose lines for a scattered picture are as cold as the screen's, and the
 // pictures' own drawing finds the lines just read. Each is recorded first,
-// then the screen under all of them is kept in one pass, before any is drawn. Every area then keeps the screen as it was
-// before the first, so undoing them in any order restores it; and one pass
-// over all their rows can ask for each row well ahead, where a picture at a
-// time waits for its own rows.
+// then the screen under all of them is kept in one pass, before any is
+// drawn. Every area then keeps the screen as it was before the first, so
+// undoing them in any order restores it; and one pass over all their rows
+// can ask for each row well ahead, where a picture at a time waits for its
+// own rows.
 void recordCoveredArea(int x, int y, int width, int height);
 void keepCoveredAreas(size_t first); // scene.markedAreas[first ..], all recorded
 
