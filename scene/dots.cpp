@@ -28,11 +28,15 @@ struct BlendTable {
 
 // The usual 32-bit screen: blendPixelDirect's result, to the bit, with the
 // format read once instead of for every dot, and the marks written in place.
-void drawDirect(const UnclearedVector<QueuedDot> &dots) {
+// With red, green and blue at 16, 8 and 0 (kUsualOrder, nearly every
+// screen) the shifts are constants, which spares each dot three shifts by
+// a count held in a register.
+template <bool kUsualOrder> void drawDirect(const UnclearedVector<QueuedDot> &dots) {
     static const BlendTable table;
     SDL_Surface *screen = scene.screen;
     const SDL_PixelFormat &f = *screen->format;
-    const int rShift = f.Rshift, gShift = f.Gshift, bShift = f.Bshift;
+    const int rShift = kUsualOrder ? 16 : f.Rshift, gShift = kUsualOrder ? 8 : f.Gshift,
+              bShift = kUsualOrder ? 0 : f.Bshift;
     const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
     uint8_t *const pixels = static_cast<uint8_t *>(screen->pixels);
     const int pitch = screen->pitch;
@@ -87,8 +91,11 @@ void drawThroughLibrary(const UnclearedVector<QueuedDot> &dots) {
 void drawQueuedDots() {
     if (scene.queuedDots.empty())
         return;
-    if (blendsDirectly(scene.screen->format))
-        drawDirect(scene.queuedDots);
+    const SDL_PixelFormat *f = scene.screen->format;
+    if (blendsDirectly(f) && f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0)
+        drawDirect<true>(scene.queuedDots);
+    else if (blendsDirectly(f))
+        drawDirect<false>(scene.queuedDots);
     else
         drawThroughLibrary(scene.queuedDots);
     scene.queuedDots.clear();

@@ -110,9 +110,23 @@ bool isNear(const Flake &flake) {
 int stepFarFlakes(int first, double wind, int frameRoll) {
     const size_t queued = scene.queuedDots.size();
     QueuedDot *dot = queueDots(kFlakeCount - first);
+    // Nearly every flake falls within the screen and stays in the open sky
+    // of its layer: that path reads the screen's size and the open-sky
+    // table from locals, which the stores into the flakes cannot change.
+    const int width = scene.screenWidth, height = scene.screenHeight;
+    const uint16_t *const tops = scene.layerTops.data();
     int i = first;
     for (; i < kFlakeCount && !isNear(scene.flakes[i]); ++i, ++dot) {
         Flake &flake = scene.flakes[i];
+        const double x = flake.x + wind * flake.speed, y = flake.y + flake.speed;
+        const int column = static_cast<int>(x), row = static_cast<int>(y);
+        if (row < height - 1 && column >= 0 && column <= width - 1 &&
+            static_cast<int>(y + 1) < tops[static_cast<size_t>(flake.layer) * width + column]) {
+            flake.x = x;
+            flake.y = y;
+            *dot = QueuedDot{markPlace(column, row), static_cast<uint32_t>(flake.layer * 13 + 60)};
+            continue;
+        }
         fall(flake, wind);
         collide(flake, frameRoll);
         *dot = QueuedDot{markPlace(static_cast<int>(flake.x), static_cast<int>(flake.y)),
