@@ -103,6 +103,16 @@ bool isNear(const Flake &flake) {
     return flake.layer >= kCollisionLayerCount;
 }
 
+// A far flake's whole step, its dot returned: for the few that reach an edge
+// or their layer's snow. Apart, so that the loop over the others keeps its
+// values in registers.
+__attribute__((noinline)) QueuedDot fallAndMeetLayer(Flake &flake, double wind, int frameRoll) {
+    fall(flake, wind);
+    collide(flake, frameRoll);
+    return QueuedDot{markPlace(static_cast<int>(flake.x), static_cast<int>(flake.y)),
+                     static_cast<uint32_t>(flake.layer * 13 + 60)};
+}
+
 // The far flakes from `first` up to the next near one: each falls, meets
 // its layer and queues its dot. Farther dots are darker and more
 // see-through; layer 15 is opaque white. The flake's point is always on the
@@ -120,17 +130,15 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
         Flake &flake = scene.flakes[i];
         const double x = flake.x + wind * flake.speed, y = flake.y + flake.speed;
         const int column = static_cast<int>(x), row = static_cast<int>(y);
-        if (row < height - 1 && column >= 0 && column <= width - 1 &&
-            static_cast<int>(y + 1) < tops[static_cast<size_t>(flake.layer) * width + column]) {
+        if (__builtin_expect(row < height - 1 && column >= 0 && column <= width - 1 &&
+                                 static_cast<int>(y + 1) < tops[static_cast<size_t>(flake.layer) * width + column],
+                             1)) {
             flake.x = x;
             flake.y = y;
             *dot = QueuedDot{markPlace(column, row), static_cast<uint32_t>(flake.layer * 13 + 60)};
-            continue;
+        } else {
+            *dot = fallAndMeetLayer(flake, wind, frameRoll);
         }
-        fall(flake, wind);
-        collide(flake, frameRoll);
-        *dot = QueuedDot{markPlace(static_cast<int>(flake.x), static_cast<int>(flake.y)),
-                         static_cast<uint32_t>(flake.layer * 13 + 60)};
     }
     scene.queuedDots.resize(queued + static_cast<size_t>(i - first));
     return i;
