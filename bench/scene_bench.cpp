@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "scene/flakes.h"
 #include "scene/frame.h"
+#include "scene/marks.h"
 #include "scene/scene.h"
 #include "scene/snowfall.h"
 #include "shell/assets.h"
@@ -260,7 +261,7 @@ std::vector<size_t> linesDrawnLastFrame() {
     const size_t line = 64, bytesPerPixel = screen->format->BytesPerPixel;
     std::vector<size_t> lines;
     for (const MarkedPoint &point : scene.markedPoints) {
-        const size_t at = (point.place >> 16) * screen->pitch + (point.place & 0xFFFF) * bytesPerPixel;
+        const size_t at = static_cast<size_t>(placeY(point.place)) * screen->pitch + placeX(point.place) * bytesPerPixel;
         lines.push_back(at / line * line);
     }
     for (const MarkedArea &marked : scene.markedAreas) {

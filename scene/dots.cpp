@@ -92,11 +92,11 @@ void drawQueuedDots() {
     if (scene.queuedDots.empty())
         return;
     const SDL_PixelFormat *f = scene.screen->format;
-    if (blendsDirectly(f) && f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0)
-        drawDirect<true>(scene.queuedDots);
-    else if (blendsDirectly(f))
-        drawDirect<false>(scene.queuedDots);
-    else
+    if (!blendsDirectly(f))
         drawThroughLibrary(scene.queuedDots);
+    else if (f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0)
+        drawDirect<true>(scene.queuedDots);
+    else
+        drawDirect<false>(scene.queuedDots);
     scene.queuedDots.clear();
 }

@@ -103,20 +103,24 @@ bool isNear(const Flake &flake) {
     return flake.layer >= kCollisionLayerCount;
 }
 
+// A far flake's dot at its point. Farther dots are darker and more
+// see-through; layer 15 is opaque white. The point is always on the screen,
+// so nothing needs clipping.
+QueuedDot farDot(int column, int row, int layer) {
+    return QueuedDot{markPlace(column, row), static_cast<uint32_t>(layer * 13 + 60)};
+}
+
 // A far flake's whole step, its dot returned: for the few that reach an edge
 // or their layer's snow. Apart, so that the loop over the others keeps its
 // values in registers.
 __attribute__((noinline)) QueuedDot fallAndMeetLayer(Flake &flake, double wind, int frameRoll) {
     fall(flake, wind);
     collide(flake, frameRoll);
-    return QueuedDot{markPlace(static_cast<int>(flake.x), static_cast<int>(flake.y)),
-                     static_cast<uint32_t>(flake.layer * 13 + 60)};
+    return farDot(static_cast<int>(flake.x), static_cast<int>(flake.y), flake.layer);
 }
 
 // The far flakes from `first` up to the next near one: each falls, meets
-// its layer and queues its dot. Farther dots are darker and more
-// see-through; layer 15 is opaque white. The flake's point is always on the
-// screen, so nothing needs clipping. Returns where the near flakes start.
+// its layer and queues its dot. Returns where the near flakes start.
 int stepFarFlakes(int first, double wind, int frameRoll) {
     const size_t queued = scene.queuedDots.size();
     QueuedDot *dot = queueDots(kFlakeCount - first);
@@ -135,7 +139,7 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
                              1)) {
             flake.x = x;
             flake.y = y;
-            *dot = QueuedDot{markPlace(column, row), static_cast<uint32_t>(flake.layer * 13 + 60)};
+            *dot = farDot(column, row, flake.layer);
         } else {
             *dot = fallAndMeetLayer(flake, wind, frameRoll);
         }
