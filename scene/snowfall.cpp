@@ -119,8 +119,53 @@ __attribute__((noinline)) QueuedDot fallAndMeetLayer(Flake &flake, double wind, 
     return farDot(static_cast<int>(flake.x), static_cast<int>(flake.y), flake.layer);
 }
 
+// The helpers below only prefetch. Inlined by force: GCC takes a function
+// of nothing but prefetches for one without effects and drops its calls.
+
+// Asks for the whole open-sky table, layer by layer as the far flakes read
+// it: each layer's flakes read its row at random columns, and its lines,
+// cold after a frame's wait, would otherwise come one miss at a time.
+__attribute__((always_inline)) inline void askForTops() {
+    const char *tops = reinterpret_cast<const char *>(scene.layerTops.data());
+    const size_t bytes = scene.layerTops.size() * sizeof(uint16_t);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(tops + at);
+}
+
+// Asks for the lines that a flake meeting its layer's snow at (column,
+// row + 1) reads and writes: the probe's set layers and layer pixel below
+// it, and where snow would settle, the point itself in both and in the
+// background. Each is a likely miss, and otherwise waited for in turn.
+__attribute__((always_inline)) inline void askForLanding(int column, int row, int layer) {
+    const size_t width = static_cast<size_t>(scene.screenWidth);
+    const uint16_t *set = scene.setLayers.data() + static_cast<size_t>(row) * width + column;
+    __builtin_prefetch(set, 1);
+    __builtin_prefetch(set + width, 0);
+    SDL_Surface *surface = scene.collisionLayers[layer];
+    __builtin_prefetch(pixelAddress(surface, column, row), 1);
+    __builtin_prefetch(pixelAddress(surface, column, row + 1), 0);
+    __builtin_prefetch(pixelAddress(scene.background, column, row), 1);
+}
+
+// A far flake whose step waits: one that falls onto its layer's snow, with
+// its lines asked for, stepped later while the flakes after it go on.
+struct WaitingFlake {
+    Flake *flake = nullptr;
+    QueuedDot *dot = nullptr;
+    int layer = -1, column = -1; // where it meets the snow; -1: none waits
+};
+
 // The far flakes from `first` up to the next near one: each falls, meets
 // its layer and queues its dot. Returns where the near flakes start.
+//
+// A flake that falls onto its layer's snow waits until the next such flake
+// (or the end of the run), so that the lines it reads arrive meanwhile.
+// Stepping it later changes nothing: the flakes passed meanwhile fall in
+// open sky, which reads only the tops, and draws no number; the waiting one
+// can change the tops only of its own layer and column, and a flake that
+// would read that top first lets it step. Any flake that reaches an edge
+// draws numbers or moves to a place unknown beforehand, so the waiting one
+// steps before it.
 int stepFarFlakes(int first, double wind, int frameRoll) {
     const size_t queued = scene.queuedDots.size();
     QueuedDot *dot = queueDots(kFlakeCount - first);
@@ -129,21 +174,36 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
     // table from locals, which the stores into the flakes cannot change.
     const int width = scene.screenWidth, height = scene.screenHeight;
     const uint16_t *const tops = scene.layerTops.data();
+    WaitingFlake waiting;
+    auto stepWaiting = [&] {
+        if (waiting.flake == nullptr)
+            return;
+        *waiting.dot = fallAndMeetLayer(*waiting.flake, wind, frameRoll);
+        waiting = WaitingFlake{};
+    };
     int i = first;
     for (; i < kFlakeCount && !isNear(scene.flakes[i]); ++i, ++dot) {
         Flake &flake = scene.flakes[i];
         const double x = flake.x + wind * flake.speed, y = flake.y + flake.speed;
         const int column = static_cast<int>(x), row = static_cast<int>(y);
-        if (__builtin_expect(row < height - 1 && column >= 0 && column <= width - 1 &&
-                                 static_cast<int>(y + 1) < tops[static_cast<size_t>(flake.layer) * width + column],
-                             1)) {
+        if (__builtin_expect(row >= height - 1 || column < 0 || column > width - 1, 0)) {
+            stepWaiting();
+            *dot = fallAndMeetLayer(flake, wind, frameRoll);
+            continue;
+        }
+        if (__builtin_expect(column == waiting.column && flake.layer == waiting.layer, 0))
+            stepWaiting();
+        if (__builtin_expect(static_cast<int>(y + 1) < tops[static_cast<size_t>(flake.layer) * width + column], 1)) {
             flake.x = x;
             flake.y = y;
             *dot = farDot(column, row, flake.layer);
-        } else {
-            *dot = fallAndMeetLayer(flake, wind, frameRoll);
+            continue;
         }
+        askForLanding(column, row, flake.layer);
+        stepWaiting();
+        waiting = WaitingFlake{&flake, dot, flake.layer, column};
     }
+    stepWaiting();
     scene.queuedDots.resize(queued + static_cast<size_t>(i - first));
     return i;
 }
@@ -208,6 +268,7 @@ double windValue() {
 }
 
 void stepSnowfall() {
+    askForTops();
     turnWind();
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();

@@ -193,6 +193,26 @@ TEST_F(SnowfallTest, SolidLandingSettlesWithChanceLayerPlusOneIn16) {
     }
 }
 
+// Flakes step one after another: snow that one flake settles is already
+// there for the next flake of its layer and column, though that one comes
+// from the open sky above the old snow.
+TEST_F(SnowfallTest, AFlakeMeetsTheSnowThatTheFlakeBeforeItSettled) {
+    blank();
+    for (int x = 0; x < kW; ++x)
+        setPixelRgb(scene.collisionLayers[15], x, 7, 200, 100, 50);
+    Flake &first = scene.flakes[kFlakeCount - 2];
+    first = Flake{7.5, 5.0, 1, 1.0, 15, nullptr}; // lands on the ground at (7, 7), settles at (7, 6)
+    place(7.5, 4.0, 1.0, 15);                     // falls to (7, 5): above the ground, onto that snow
+    // A roll of 2: no slides; layer 15 settles on any draw.
+    step(findSeed(1, [](const std::vector<int> &d) { return rollOf(d[0]) == 2; }));
+    const uint32_t snow = getPixel(scene.collisionLayers[15], 7, 7);
+    EXPECT_EQ(getPixel(scene.collisionLayers[15], 7, 6), snow);
+    EXPECT_EQ(getPixel(scene.collisionLayers[15], 7, 5), snow);
+    EXPECT_EQ(layerTop(15, 7), 5);
+    EXPECT_EQ(randomDrawCount(), 7u); // the roll, then a settle and a restart for each
+    EXPECT_LT(subject().y, 2.0);
+}
+
 TEST_F(SnowfallTest, CoveredLandingGrowsItsLayerButNeverTheBackground) {
     for (int settleDraw : {0, 3, 4, 15}) {
         blank();
