@@ -260,10 +260,8 @@ std::vector<size_t> linesDrawnLastFrame() {
     const SDL_Surface *screen = scene.screen;
     const size_t line = 64, bytesPerPixel = screen->format->BytesPerPixel;
     std::vector<size_t> lines;
-    for (const MarkedPoint &point : scene.markedPoints) {
-        const size_t at = static_cast<size_t>(placeY(point.place)) * screen->pitch + placeX(point.place) * bytesPerPixel;
-        lines.push_back(at / line * line);
-    }
+    for (const MarkedPoint &point : scene.markedPoints)
+        lines.push_back(point.at / line * line);
     for (const MarkedArea &marked : scene.markedAreas) {
         const int left = std::max<int>(marked.area.x, 0), top = std::max<int>(marked.area.y, 0);
         const int right = std::min<int>(marked.area.x + marked.area.w, screen->w);

@@ -39,20 +39,17 @@ template <bool kUsualOrder> void drawDirect(const UnclearedVector<QueuedDot> &do
               bShift = kUsualOrder ? 0 : f.Bshift;
     const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
     uint8_t *const pixels = static_cast<uint8_t *>(screen->pixels);
-    const int pitch = screen->pitch;
     const size_t count = dots.size(), first = scene.markedPoints.size();
     scene.markedPoints.resize(first + count);
     MarkedPoint *marks = scene.markedPoints.data() + first;
     for (size_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) {
-            const uint32_t ahead = dots[i + kPrefetchAhead].place;
-            __builtin_prefetch(pixels + placeY(ahead) * pitch + placeX(ahead) * 4, 1);
-        }
-        const uint32_t place = dots[i].place;
+        if (i + kPrefetchAhead < count)
+            __builtin_prefetch(pixels + dots[i + kPrefetchAhead].at, 1);
+        const uint32_t at = dots[i].at;
         const uint32_t a = dots[i].shade;
-        uint32_t *p = reinterpret_cast<uint32_t *>(pixels + placeY(place) * pitch + placeX(place) * 4);
+        uint32_t *p = reinterpret_cast<uint32_t *>(pixels + at);
         const uint32_t under = *p;
-        marks[i] = MarkedPoint{place, under};
+        marks[i] = MarkedPoint{at, under};
         if (a == 255) {
             *p = opaqueWhite;
             continue;
@@ -70,11 +67,12 @@ template <bool kUsualOrder> void drawDirect(const UnclearedVector<QueuedDot> &do
 void drawThroughLibrary(const UnclearedVector<QueuedDot> &dots) {
     SDL_Surface *screen = scene.screen;
     const uint32_t opaqueWhite = SDL_MapRGBA(screen->format, 255, 255, 255, 255);
+    uint8_t *const pixels = static_cast<uint8_t *>(screen->pixels);
     const size_t count = dots.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kPrefetchAhead < count)
-            __builtin_prefetch(placeAddress(screen, dots[i + kPrefetchAhead].place), 1);
-        const int x = placeX(dots[i].place), y = placeY(dots[i].place);
+            __builtin_prefetch(pixels + dots[i + kPrefetchAhead].at, 1);
+        const int x = offsetX(dots[i].at), y = offsetY(dots[i].at);
         const uint8_t shade = dots[i].shade;
         markPoint(x, y, getPixel(screen, x, y));
         if (shade == 255)

@@ -21,23 +21,21 @@ bool canUndoMarks() {
 // lines many dots ahead keeps many misses in flight at once.
 constexpr size_t kPrefetchAhead = 64;
 
-// Dots [from, to), last first. A 32-bit screen is written straight: the
-// choice of pixel size that putPixel makes for every dot costs more than the
-// store itself.
+// Dots [from, to), last first. A 32-bit screen is written straight at each
+// mark's offset: the choice of pixel size that putPixel makes for every dot
+// costs more than the store itself.
 void undoPoints(size_t from, size_t to) {
     SDL_Surface *screen = scene.screen;
     const MarkedPoint *points = scene.markedPoints.data();
     uint8_t *const pixels = static_cast<uint8_t *>(screen->pixels);
-    const int pitch = screen->pitch;
     const bool fourBytes = screen->format->BytesPerPixel == 4;
     for (size_t i = to; i-- > from;) {
         if (i >= from + kPrefetchAhead)
-            __builtin_prefetch(placeAddress(screen, points[i - kPrefetchAhead].place), 1);
-        const int x = placeX(points[i].place), y = placeY(points[i].place);
+            __builtin_prefetch(pixels + points[i - kPrefetchAhead].at, 1);
         if (fourBytes)
-            *reinterpret_cast<uint32_t *>(pixels + y * pitch + x * 4) = points[i].under;
+            *reinterpret_cast<uint32_t *>(pixels + points[i].at) = points[i].under;
         else
-            putPixel(screen, x, y, points[i].under);
+            putPixel(screen, offsetX(points[i].at), offsetY(points[i].at), points[i].under);
     }
 }
 

@@ -7,7 +7,9 @@
 #include "scene/scene.h"
 #include "toolkit/surface.h"
 
-// A screen point packed as x | y << 16 (screens are narrower than 65536 px).
+// A point where the snow changed the background, packed as x | y << 16
+// (screens are narrower than 65536 px), to be read on the background and the
+// screen alike.
 inline uint32_t markPlace(int x, int y) {
     return static_cast<uint32_t>(x) | static_cast<uint32_t>(y) << 16;
 }
@@ -21,9 +23,24 @@ inline uint8_t *placeAddress(SDL_Surface *surface, uint32_t place) {
     return pixelAddress(surface, placeX(place), placeY(place));
 }
 
+// A screen point as the byte offset of its pixel in the screen. Dots and
+// their marks carry this: drawing and undoing thousands of them a frame
+// then works out no address. It fits 32 bits, as a pitch (16 bits in SDL
+// 1.2) and a height are both below 65536.
+inline uint32_t screenOffset(int x, int y) {
+    const SDL_Surface *screen = scene.screen;
+    return static_cast<uint32_t>(y) * screen->pitch + static_cast<uint32_t>(x) * screen->format->BytesPerPixel;
+}
+inline int offsetY(uint32_t at) {
+    return static_cast<int>(at / scene.screen->pitch);
+}
+inline int offsetX(uint32_t at) {
+    return static_cast<int>(at % scene.screen->pitch / scene.screen->format->BytesPerPixel);
+}
+
 // A dot at (x, y), on the screen, over the raw pixel `under`.
 inline void markPoint(int x, int y, uint32_t under) {
-    scene.markedPoints.push_back(MarkedPoint{markPlace(x, y), under});
+    scene.markedPoints.push_back(MarkedPoint{screenOffset(x, y), under});
 }
 
 constexpr uint32_t kNotKept = 0xFFFFFFFF; // MarkedArea::keptAt of an area undone from the background

@@ -55,7 +55,7 @@ struct LayerTable {
 
 // One dot drawn on the screen, and the pixel it covered (scene/marks.h).
 struct MarkedPoint {
-    uint32_t place; // x | y << 16
+    uint32_t at;    // byte offset of the pixel in the screen (screenOffset)
     uint32_t under; // the screen's raw pixel there before the dot
 };
 // One picture or rein drawn on the screen, after markedPoints[0 .. pointsBefore).
@@ -68,7 +68,7 @@ struct MarkedArea {
 
 // A far flake's dot waiting to be drawn (scene/dots.h).
 struct QueuedDot {
-    uint32_t place; // x | y << 16
+    uint32_t at;    // byte offset of the pixel in the screen (screenOffset)
     uint32_t shade; // grey level and opacity, 0..255; a word, so that a dot is written whole
 };
 

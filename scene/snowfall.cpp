@@ -103,11 +103,11 @@ bool isNear(const Flake &flake) {
     return flake.layer >= kCollisionLayerCount;
 }
 
-// A far flake's dot at its point. Farther dots are darker and more
-// see-through; layer 15 is opaque white. The point is always on the screen,
-// so nothing needs clipping.
-QueuedDot farDot(int column, int row, int layer) {
-    return QueuedDot{markPlace(column, row), static_cast<uint32_t>(layer * 13 + 60)};
+// A far flake's dot at its point, `at` its offset (screenOffset). Farther
+// dots are darker and more see-through; layer 15 is opaque white. The point
+// is always on the screen, so nothing needs clipping.
+QueuedDot farDot(uint32_t at, int layer) {
+    return QueuedDot{at, static_cast<uint32_t>(layer * 13 + 60)};
 }
 
 // A far flake's whole step, its dot returned: for the few that reach an edge
@@ -116,7 +116,7 @@ QueuedDot farDot(int column, int row, int layer) {
 __attribute__((noinline)) QueuedDot fallAndMeetLayer(Flake &flake, double wind, int frameRoll) {
     fall(flake, wind);
     collide(flake, frameRoll);
-    return farDot(static_cast<int>(flake.x), static_cast<int>(flake.y), flake.layer);
+    return farDot(screenOffset(static_cast<int>(flake.x), static_cast<int>(flake.y)), flake.layer);
 }
 
 // The helpers below only prefetch. Inlined by force: GCC takes a function
@@ -170,9 +170,11 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
     const size_t queued = scene.queuedDots.size();
     QueuedDot *dot = queueDots(kFlakeCount - first);
     // Nearly every flake falls within the screen and stays in the open sky
-    // of its layer: that path reads the screen's size and the open-sky
-    // table from locals, which the stores into the flakes cannot change.
+    // of its layer: that path reads the screen's size and layout and the
+    // open-sky table from locals, which the stores into the flakes cannot
+    // change.
     const int width = scene.screenWidth, height = scene.screenHeight;
+    const uint32_t pitch = scene.screen->pitch, pixelBytes = scene.screen->format->BytesPerPixel;
     const uint16_t *const tops = scene.layerTops.data();
     WaitingFlake waiting;
     auto stepWaiting = [&] {
@@ -196,7 +198,7 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
         if (__builtin_expect(static_cast<int>(y + 1) < tops[static_cast<size_t>(flake.layer) * width + column], 1)) {
             flake.x = x;
             flake.y = y;
-            *dot = farDot(column, row, flake.layer);
+            *dot = farDot(static_cast<uint32_t>(row) * pitch + static_cast<uint32_t>(column) * pixelBytes, flake.layer);
             continue;
         }
         askForLanding(column, row, flake.layer);

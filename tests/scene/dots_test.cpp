@@ -61,7 +61,7 @@ TEST_F(DotsTest, EveryShadeBlendsLikeTheLibraryOverEveryColourOnEitherOrder) {
         QueuedDot *dot = queueDots(16 * kColourCount);
         for (int c = 0; c < kColourCount; ++c)
             for (int k = 0; k < 16; ++k, ++dot) {
-                *dot = QueuedDot{markPlace(k, c), static_cast<uint32_t>(shadeOf(k))};
+                *dot = QueuedDot{screenOffset(k, c), static_cast<uint32_t>(shadeOf(k))};
                 before[c * 16 + k] = getPixel(screen, k, c);
                 const uint8_t shade = static_cast<uint8_t>(shadeOf(k));
                 if (shade == 255)
@@ -77,7 +77,7 @@ TEST_F(DotsTest, EveryShadeBlendsLikeTheLibraryOverEveryColourOnEitherOrder) {
                 EXPECT_EQ(getPixel(screen, k, c), getPixel(expected, k, c))
                     << order.name << " layer " << k << " colour " << c;
                 const MarkedPoint &mark = scene.markedPoints[c * 16 + k];
-                EXPECT_EQ(mark.place, markPlace(k, c));
+                EXPECT_EQ(mark.at, screenOffset(k, c));
                 EXPECT_EQ(mark.under, before[c * 16 + k]);
             }
         SDL_FreeSurface(expected);
