@@ -223,8 +223,8 @@ void keepAndBlendPictures(size_t first, SDL_Surface *const *pictures) {
                 prefetchRow(ahead);
                 ahead.next();
             }
-            copyShortRow(kept, onScreen, bytes);
-            blendAlphaRow(reinterpret_cast<const uint32_t *>(from), reinterpret_cast<uint32_t *>(onScreen), width);
+            keepAndBlendAlphaRow(reinterpret_cast<const uint32_t *>(from), reinterpret_cast<uint32_t *>(onScreen),
+                                 reinterpret_cast<uint32_t *>(kept), width);
         }
     }
 }

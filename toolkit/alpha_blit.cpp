@@ -115,10 +115,42 @@ void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
     if (i < w)
         storeTail(d + i, blendFour(loadTail(s + i, w - i), loadTail(d + i, w - i)), w - i);
 }
+
+// Four pixels from d onward: kept, then blended, unless all four of s are
+// clear.
+inline void keepAndBlendFour(const uint32_t *s, uint32_t *d, uint32_t *kept, __m128i dv) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(kept), dv);
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, top), _mm_setzero_si128())) != 0xFFFF)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), blendFour(sv, dv));
+}
+
+// A flake picture's row is a few pixels wide, rarely a multiple of four:
+// the last four pixels go as one block that overlaps the one before it,
+// with the destination read before anything is stored, so that the pixels
+// in both blocks are blended from the same values and come out alike.
+void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+    if (w < 4) {
+        std::memcpy(kept, d, static_cast<size_t>(w) * 4);
+        blendAlphaRow(s, d, w);
+        return;
+    }
+    const int last = w - 4;
+    const __m128i lastBlock = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + last));
+    for (int i = 0; i < last; i += 4)
+        keepAndBlendFour(s + i, d + i, kept + i, _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i)));
+    keepAndBlendFour(s + last, d + last, kept + last, lastBlock);
+}
 #else
 void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
     for (int i = 0; i < w; ++i)
         d[i] = blendOne(s[i], d[i]);
+}
+
+void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+    std::memcpy(kept, d, static_cast<size_t>(w) * 4);
+    blendAlphaRow(s, d, w);
 }
 #endif
 

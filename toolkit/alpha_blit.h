@@ -45,3 +45,7 @@ void blitAlphaDirect(SDL_Surface *src, int x, int y, SDL_Surface *dst);
 // pixels, for a pair where blitsAlphaDirectly holds. For callers that visit
 // the rows themselves, such as keeping each row just before drawing on it.
 void blendAlphaRow(const uint32_t *src, uint32_t *dst, int w);
+
+// The same row, with dst's w pixels as they were before it copied to `kept`
+// first. kept must not overlap dst.
+void keepAndBlendAlphaRow(const uint32_t *src, uint32_t *dst, uint32_t *kept, int w);

@@ -9,7 +9,9 @@
 #include <SDL/SDL_rotozoom.h>
 
 #include <cstring>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -173,6 +175,37 @@ TEST_F(AlphaBlitTest, ShrunkDisplayFormatPicturesOnTheScreen) {
     }
     SDL_FreeSurface(display);
     SDL_FreeSurface(loaded);
+}
+
+// Keeping a row while blending it gives the row's old pixels and the blend
+// of blendAlphaRow (the blit's own, checked above), at every width: the
+// last four pixels of a row go as a block that may overlap the one before.
+// Nothing outside the row or its kept copy is written.
+TEST(KeepAndBlendAlphaRow, KeepsTheOldRowAndBlendsLikeTheBlitAtEveryWidth) {
+    std::mt19937 random(5);
+    auto pixel = [&](bool alpha) {
+        uint32_t v = static_cast<uint32_t>(random());
+        if (alpha && v % 3 == 0)
+            return v & 0x00FFFFFF;
+        return alpha && v % 3 == 1 ? v | 0xFF000000 : v;
+    };
+    constexpr uint32_t kGuard = 0x5A5A5A5A;
+    for (int w = 1; w <= 33; ++w)
+        for (int round = 0; round < 20; ++round) {
+            std::vector<uint32_t> source(w), row(w + 2, kGuard), kept(w + 2, kGuard);
+            for (int i = 0; i < w; ++i) {
+                source[i] = pixel(true);
+                row[i + 1] = pixel(false);
+            }
+            std::vector<uint32_t> expected = row;
+            blendAlphaRow(source.data(), expected.data() + 1, w);
+            const std::vector<uint32_t> before = row;
+            keepAndBlendAlphaRow(source.data(), row.data() + 1, kept.data() + 1, w);
+            EXPECT_EQ(row, expected) << "width " << w;
+            EXPECT_TRUE(std::equal(kept.begin() + 1, kept.end() - 1, before.begin() + 1)) << "width " << w;
+            EXPECT_EQ(kept.front(), kGuard);
+            EXPECT_EQ(kept.back(), kGuard);
+        }
 }
 
 TEST(BlitsAlphaDirectly, RefusesWhatItDoesNotReproduce) {
