@@ -6,6 +6,7 @@
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -116,6 +117,8 @@ void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
         storeTail(d + i, blendFour(loadTail(s + i, w - i), loadTail(d + i, w - i)), w - i);
 }
 
+namespace {
+
 // Four pixels from d onward: kept, then blended, unless all four of s are
 // clear.
 inline void keepAndBlendFour(const uint32_t *s, uint32_t *d, uint32_t *kept, __m128i dv) {
@@ -126,14 +129,86 @@ inline void keepAndBlendFour(const uint32_t *s, uint32_t *d, uint32_t *kept, __m
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d), blendFour(sv, dv));
 }
 
+#if defined(__GNUC__)
+#define WINTERVALE_AVX2 __attribute__((target("avx2")))
+
+// blendFour on each half: AVX2 unpacks, shuffles and packs within 128-bit
+// halves, so each half is worked exactly as four pixels are.
+WINTERVALE_AVX2 inline __m256i blendEight(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi16(1), full = _mm256_set1_epi16(256);
+    auto half = [&](__m256i s16, __m256i d16) WINTERVALE_AVX2 {
+        __m256i w =
+            _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        w = _mm256_add_epi16(w, _mm256_srli_epi16(_mm256_add_epi16(w, one), 8)); // 255 -> 256
+        __m256i sum =
+            _mm256_add_epi16(_mm256_mullo_epi16(s16, w), _mm256_mullo_epi16(d16, _mm256_sub_epi16(full, w)));
+        return _mm256_srli_epi16(sum, 8);
+    };
+    const __m256i low = half(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i high = half(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000));
+    return _mm256_or_si256(_mm256_andnot_si256(top, _mm256_packus_epi16(low, high)), _mm256_and_si256(top, d));
+}
+
+// The four pixels at a and the four at b (a <= b) in one: dv holds d's
+// pixels there, read before either block was stored.
+WINTERVALE_AVX2 inline void keepAndBlendTwoFours(const uint32_t *s, uint32_t *d, uint32_t *kept, int a, int b,
+                                                 __m256i dv) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(kept + a), _mm256_castsi256_si128(dv));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(kept + b), _mm256_extracti128_si256(dv, 1));
+    const __m256i sv =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(s + b), reinterpret_cast<const __m128i *>(s + a));
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, top), _mm256_setzero_si256())) == -1)
+        return;
+    const __m256i out = blendEight(sv, dv);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + a), _mm256_castsi256_si128(out));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(d + b), _mm256_extracti128_si256(out, 1));
+}
+
+// The blocks of keepAndBlendAlphaRowByFours, two at a time. A row of five
+// to eight pixels, most of a flake's rows, is then one blend instead of two.
+WINTERVALE_AVX2 void byEights(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+    const int last = w - 4;
+    auto pixelsAt = [d](int a, int b) WINTERVALE_AVX2 {
+        return _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(d + b), reinterpret_cast<const __m128i *>(d + a));
+    };
+    const __m256i lastAlone = pixelsAt(last, last); // read before the block it overlaps is stored
+    int i = 0;
+    for (; i + 4 < last; i += 8)
+        keepAndBlendTwoFours(s, d, kept, i, i + 4, pixelsAt(i, i + 4));
+    if (i < last)
+        keepAndBlendTwoFours(s, d, kept, i, last, pixelsAt(i, last));
+    else
+        keepAndBlendTwoFours(s, d, kept, last, last, lastAlone);
+}
+
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+void byEights(const uint32_t *, uint32_t *, uint32_t *, int) {}
+bool hasAvx2() {
+    return false;
+}
+#endif
+
+// Rows of fewer than four pixels: kept whole, then blended.
+void keepAndBlendShortRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+    std::memcpy(kept, d, static_cast<size_t>(w) * 4);
+    blendAlphaRow(s, d, w);
+}
+
+} // namespace
+
 // A flake picture's row is a few pixels wide, rarely a multiple of four:
 // the last four pixels go as one block that overlaps the one before it,
 // with the destination read before anything is stored, so that the pixels
 // in both blocks are blended from the same values and come out alike.
-void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+void keepAndBlendAlphaRowByFours(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
     if (w < 4) {
-        std::memcpy(kept, d, static_cast<size_t>(w) * 4);
-        blendAlphaRow(s, d, w);
+        keepAndBlendShortRow(s, d, kept, w);
         return;
     }
     const int last = w - 4;
@@ -142,15 +217,38 @@ void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w)
         keepAndBlendFour(s + i, d + i, kept + i, _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i)));
     keepAndBlendFour(s + last, d + last, kept + last, lastBlock);
 }
+
+bool keepAndBlendAlphaRowByEights(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+    if (!hasAvx2())
+        return false;
+    if (w < 4)
+        keepAndBlendShortRow(s, d, kept, w);
+    else
+        byEights(s, d, kept, w);
+    return true;
+}
+
+void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+    if (!keepAndBlendAlphaRowByEights(s, d, kept, w))
+        keepAndBlendAlphaRowByFours(s, d, kept, w);
+}
 #else
 void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
     for (int i = 0; i < w; ++i)
         d[i] = blendOne(s[i], d[i]);
 }
 
-void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+void keepAndBlendAlphaRowByFours(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
     std::memcpy(kept, d, static_cast<size_t>(w) * 4);
     blendAlphaRow(s, d, w);
+}
+
+bool keepAndBlendAlphaRowByEights(const uint32_t *, uint32_t *, uint32_t *, int) {
+    return false;
+}
+
+void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+    keepAndBlendAlphaRowByFours(s, d, kept, w);
 }
 #endif
 

@@ -49,3 +49,10 @@ void blendAlphaRow(const uint32_t *src, uint32_t *dst, int w);
 // The same row, with dst's w pixels as they were before it copied to `kept`
 // first. kept must not overlap dst.
 void keepAndBlendAlphaRow(const uint32_t *src, uint32_t *dst, uint32_t *kept, int w);
+
+// The two ways keepAndBlendAlphaRow works, apart so that the tests can hold
+// each to the blit: four pixels at a time, as every x86-64 processor can,
+// and eight at a time, which it takes where the processor has AVX2. The
+// second returns false, doing nothing, where the processor has not.
+void keepAndBlendAlphaRowByFours(const uint32_t *src, uint32_t *dst, uint32_t *kept, int w);
+bool keepAndBlendAlphaRowByEights(const uint32_t *src, uint32_t *dst, uint32_t *kept, int w);

@@ -8,6 +8,7 @@
 
 #include <SDL/SDL_rotozoom.h>
 
+#include <cstdio>
 #include <cstring>
 #include <algorithm>
 #include <random>
@@ -178,9 +179,10 @@ TEST_F(AlphaBlitTest, ShrunkDisplayFormatPicturesOnTheScreen) {
 }
 
 // Keeping a row while blending it gives the row's old pixels and the blend
-// of blendAlphaRow (the blit's own, checked above), at every width: the
-// last four pixels of a row go as a block that may overlap the one before.
-// Nothing outside the row or its kept copy is written.
+// of blendAlphaRow (the blit's own, checked above), at every width and both
+// ways: the last four pixels of a row go as a block that may overlap the
+// one before, and eight at a time as two blocks. Nothing outside the row or
+// its kept copy is written.
 TEST(KeepAndBlendAlphaRow, KeepsTheOldRowAndBlendsLikeTheBlitAtEveryWidth) {
     std::mt19937 random(5);
     auto pixel = [&](bool alpha) {
@@ -189,23 +191,46 @@ TEST(KeepAndBlendAlphaRow, KeepsTheOldRowAndBlendsLikeTheBlitAtEveryWidth) {
             return v & 0x00FFFFFF;
         return alpha && v % 3 == 1 ? v | 0xFF000000 : v;
     };
+    using Kernel = bool (*)(const uint32_t *, uint32_t *, uint32_t *, int);
+    const struct {
+        const char *name;
+        Kernel kernel;
+    } ways[] = {
+        {"by fours", [](const uint32_t *s, uint32_t *d, uint32_t *k, int w) {
+             keepAndBlendAlphaRowByFours(s, d, k, w);
+             return true;
+         }},
+        {"by eights", keepAndBlendAlphaRowByEights},
+        {"as chosen", [](const uint32_t *s, uint32_t *d, uint32_t *k, int w) {
+             keepAndBlendAlphaRow(s, d, k, w);
+             return true;
+         }},
+    };
     constexpr uint32_t kGuard = 0x5A5A5A5A;
-    for (int w = 1; w <= 33; ++w)
-        for (int round = 0; round < 20; ++round) {
-            std::vector<uint32_t> source(w), row(w + 2, kGuard), kept(w + 2, kGuard);
-            for (int i = 0; i < w; ++i) {
-                source[i] = pixel(true);
-                row[i + 1] = pixel(false);
-            }
-            std::vector<uint32_t> expected = row;
-            blendAlphaRow(source.data(), expected.data() + 1, w);
-            const std::vector<uint32_t> before = row;
-            keepAndBlendAlphaRow(source.data(), row.data() + 1, kept.data() + 1, w);
-            EXPECT_EQ(row, expected) << "width " << w;
-            EXPECT_TRUE(std::equal(kept.begin() + 1, kept.end() - 1, before.begin() + 1)) << "width " << w;
-            EXPECT_EQ(kept.front(), kGuard);
-            EXPECT_EQ(kept.back(), kGuard);
+    for (const auto &way : ways) {
+        uint32_t clear = 0, pixel1 = 0, kept1 = 0;
+        if (!way.kernel(&clear, &pixel1, &kept1, 1)) {
+            std::printf("this processor has no AVX2: nothing blends %s\n", way.name);
+            continue;
         }
+        for (int w = 1; w <= 33; ++w)
+            for (int round = 0; round < 20; ++round) {
+                std::vector<uint32_t> source(w), row(w + 2, kGuard), kept(w + 2, kGuard);
+                for (int i = 0; i < w; ++i) {
+                    source[i] = pixel(true);
+                    row[i + 1] = pixel(false);
+                }
+                std::vector<uint32_t> expected = row;
+                blendAlphaRow(source.data(), expected.data() + 1, w);
+                const std::vector<uint32_t> before = row;
+                way.kernel(source.data(), row.data() + 1, kept.data() + 1, w);
+                EXPECT_EQ(row, expected) << way.name << ", width " << w;
+                EXPECT_TRUE(std::equal(kept.begin() + 1, kept.end() - 1, before.begin() + 1))
+                    << way.name << ", width " << w;
+                EXPECT_EQ(kept.front(), kGuard);
+                EXPECT_EQ(kept.back(), kGuard);
+            }
+    }
 }
 
 TEST(BlitsAlphaDirectly, RefusesWhatItDoesNotReproduce) {
