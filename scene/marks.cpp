@@ -57,12 +57,17 @@ size_t rowBytes(const Clipped &part) {
 }
 
 // A flake picture's row is a few dozen bytes, less than a call to memcpy
-// costs: copied in 16-, 4- and 1-byte pieces, each a fixed-size copy that
-// the compiler does in place.
+// costs: copied in 16-byte pieces, the last one overlapping the one before,
+// each a fixed-size copy that the compiler does in place. Shorter rows go
+// in 4- and 1-byte pieces.
 inline void copyShortRow(uint8_t *to, const uint8_t *from, size_t bytes) {
+    if (bytes >= 16) {
+        for (size_t i = 0; i + 16 < bytes; i += 16)
+            std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + bytes - 16, from + bytes - 16, 16);
+        return;
+    }
     size_t i = 0;
-    for (; i + 16 <= bytes; i += 16)
-        std::memcpy(to + i, from + i, 16);
     for (; i + 4 <= bytes; i += 4)
         std::memcpy(to + i, from + i, 4);
     for (; i < bytes; ++i)
