@@ -132,19 +132,16 @@ __attribute__((always_inline)) inline void askForTops() {
         __builtin_prefetch(tops + at);
 }
 
-// Asks for the lines that a flake meeting its layer's snow at (column,
-// row + 1) reads and writes: the probe's set layers and layer pixel below
-// it, and where snow would settle, the point itself in both and in the
-// background. Each is a likely miss, and otherwise waited for in turn.
-__attribute__((always_inline)) inline void askForLanding(int column, int row, int layer) {
+// Asks for the lines of the set-layer record that a flake meeting its
+// layer's snow at (column, row + 1) reads: the probe's point, and the point
+// above it where snow would settle. The layer and the background there are
+// read only when the flake lands; asking for them too, for every flake that
+// passes below an overhang, costs more in page walks than it saves.
+__attribute__((always_inline)) inline void askForLanding(int column, int row) {
     const size_t width = static_cast<size_t>(scene.screenWidth);
     const uint16_t *set = scene.setLayers.data() + static_cast<size_t>(row) * width + column;
     __builtin_prefetch(set, 1);
     __builtin_prefetch(set + width, 0);
-    SDL_Surface *surface = scene.collisionLayers[layer];
-    __builtin_prefetch(pixelAddress(surface, column, row), 1);
-    __builtin_prefetch(pixelAddress(surface, column, row + 1), 0);
-    __builtin_prefetch(pixelAddress(scene.background, column, row), 1);
 }
 
 // A far flake whose step waits: one that falls onto its layer's snow, with
@@ -201,7 +198,7 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
             *dot = farDot(static_cast<uint32_t>(row) * pitch + static_cast<uint32_t>(column) * pixelBytes, flake.layer);
             continue;
         }
-        askForLanding(column, row, flake.layer);
+        askForLanding(column, row);
         stepWaiting();
         waiting = WaitingFlake{&flake, dot, flake.layer, column};
     }
