@@ -9,7 +9,6 @@
 #include "platform/random.h"
 #include "scene/flakes.h"
 #include "scene/frame.h"
-#include "scene/marks.h"
 #include "scene/scene.h"
 #include "scene/snowfall.h"
 #include "shell/assets.h"

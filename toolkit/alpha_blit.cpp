@@ -99,6 +99,13 @@ inline uint32_t blendOne(uint32_t s, uint32_t d) {
 }
 #endif
 
+// A row kept whole, then blended: rows of fewer than four pixels, and every
+// row where SSE2 is missing.
+void keepAndBlendShortRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+    std::memcpy(kept, d, static_cast<size_t>(w) * 4);
+    blendAlphaRow(s, d, w);
+}
+
 } // namespace
 
 #if defined(__SSE2__)
@@ -194,12 +201,6 @@ bool hasAvx2() {
 }
 #endif
 
-// Rows of fewer than four pixels: kept whole, then blended.
-void keepAndBlendShortRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
-    std::memcpy(kept, d, static_cast<size_t>(w) * 4);
-    blendAlphaRow(s, d, w);
-}
-
 } // namespace
 
 // A flake picture's row is a few pixels wide, rarely a multiple of four:
@@ -227,11 +228,6 @@ bool keepAndBlendAlphaRowByEights(const uint32_t *s, uint32_t *d, uint32_t *kept
         byEights(s, d, kept, w);
     return true;
 }
-
-void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
-    if (!keepAndBlendAlphaRowByEights(s, d, kept, w))
-        keepAndBlendAlphaRowByFours(s, d, kept, w);
-}
 #else
 void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
     for (int i = 0; i < w; ++i)
@@ -239,18 +235,18 @@ void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
 }
 
 void keepAndBlendAlphaRowByFours(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
-    std::memcpy(kept, d, static_cast<size_t>(w) * 4);
-    blendAlphaRow(s, d, w);
+    keepAndBlendShortRow(s, d, kept, w);
 }
 
 bool keepAndBlendAlphaRowByEights(const uint32_t *, uint32_t *, uint32_t *, int) {
     return false;
 }
+#endif
 
 void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
-    keepAndBlendAlphaRowByFours(s, d, kept, w);
+    if (!keepAndBlendAlphaRowByEights(s, d, kept, w))
+        keepAndBlendAlphaRowByFours(s, d, kept, w);
 }
-#endif
 
 bool blitsAlphaDirectly(const SDL_Surface *src, const SDL_Surface *dst) {
     const SDL_PixelFormat *s = src->format, *d = dst->format;
