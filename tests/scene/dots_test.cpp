@@ -46,8 +46,10 @@ struct ChannelOrder {
 };
 
 TEST_F(DotsTest, EveryShadeBlendsLikeTheLibraryOverEveryColourOnEitherOrder) {
+    // The last has channels off the byte boundaries.
     const ChannelOrder orders[] = {{"RGB", 0x00FF0000, 0x0000FF00, 0x000000FF},
-                                   {"BGR", 0x000000FF, 0x0000FF00, 0x00FF0000}};
+                                   {"BGR", 0x000000FF, 0x0000FF00, 0x00FF0000},
+                                   {"shifted", 0x3FC00000, 0x003FC000, 0x00003FC0}};
     for (const ChannelOrder &order : orders) {
         openScreenOfOrder(order.r, order.g, order.b);
         SDL_Surface *expected = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
@@ -85,6 +87,39 @@ TEST_F(DotsTest, EveryShadeBlendsLikeTheLibraryOverEveryColourOnEitherOrder) {
         screen = nullptr;
         scene.markedPoints.clear();
         SDL_Quit();
+    }
+}
+
+// Every value of every channel under every shade, on a screen whose unused
+// byte holds something: the blend keeps the channels apart, rounds as the
+// library does at both ends, and leaves the unused byte clear, as the
+// library does.
+TEST_F(DotsTest, EveryChannelValueUnderEveryShade) {
+    openScreenOfOrder(0x00FF0000, 0x0000FF00, 0x000000FF);
+    SDL_FreeSurface(screen);
+    scene.screen = screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 256, 16, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+    ASSERT_NE(screen, nullptr);
+    auto pixelAt = [](int v) {
+        return 0x5A000000u | static_cast<uint32_t>(v) << 16 | static_cast<uint32_t>(255 - v) << 8 |
+               static_cast<uint32_t>(v ^ 0x5A);
+    };
+    QueuedDot *dot = queueDots(256 * 16);
+    for (int k = 0; k < 16; ++k)
+        for (int v = 0; v < 256; ++v, ++dot) {
+            *reinterpret_cast<uint32_t *>(pixelAddress(screen, v, k)) = pixelAt(v);
+            *dot = QueuedDot{screenOffset(v, k), static_cast<uint32_t>(shadeOf(k))};
+        }
+    drawQueuedDots();
+    for (int k = 0; k < 16; ++k) {
+        const int a = shadeOf(k);
+        for (int v = 0; v < 256; ++v) {
+            const uint32_t expected =
+                a == 255 ? 0x00FFFFFFu
+                         : static_cast<uint32_t>(blendChannel(v, a, a)) << 16 |
+                               static_cast<uint32_t>(blendChannel(255 - v, a, a)) << 8 | blendChannel(v ^ 0x5A, a, a);
+            ASSERT_EQ(getPixel(screen, v, k), expected) << "shade " << a << " value " << v;
+            ASSERT_EQ(scene.markedPoints[static_cast<size_t>(k * 256 + v)].under, pixelAt(v));
+        }
     }
 }
 
