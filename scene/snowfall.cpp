@@ -172,7 +172,6 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
     // change.
     const int width = scene.screenWidth, height = scene.screenHeight;
     const uint32_t pitch = scene.screen->pitch, pixelBytes = scene.screen->format->BytesPerPixel;
-    const uint16_t *const tops = scene.layerTops.data();
     WaitingFlake waiting;
     auto stepWaiting = [&] {
         if (waiting.flake == nullptr)
@@ -181,26 +180,39 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
         waiting = WaitingFlake{};
     };
     int i = first;
-    for (; i < kFlakeCount && !isNear(scene.flakes[i]); ++i, ++dot) {
-        Flake &flake = scene.flakes[i];
-        const double x = flake.x + wind * flake.speed, y = flake.y + flake.speed;
-        const int column = static_cast<int>(x), row = static_cast<int>(y);
-        if (__builtin_expect(row >= height - 1 || column < 0 || column > width - 1, 0)) {
+    // The flakes go by speed, so those of a layer come one after another:
+    // its open-sky row, its dots' shade and the column of its waiting flake
+    // are worked out once for the run.
+    while (i < kFlakeCount && !isNear(scene.flakes[i])) {
+        const int layer = scene.flakes[i].layer;
+        const uint16_t *const tops = scene.layerTops.data() + static_cast<size_t>(layer) * width;
+        const uint32_t shade = farDot(0, layer).shade;
+        int waitingColumn = waiting.layer == layer ? waiting.column : -1;
+        for (; i < kFlakeCount && scene.flakes[i].layer == layer; ++i, ++dot) {
+            Flake &flake = scene.flakes[i];
+            const double x = flake.x + wind * flake.speed, y = flake.y + flake.speed;
+            const int column = static_cast<int>(x), row = static_cast<int>(y);
+            if (__builtin_expect(row >= height - 1 || column < 0 || column > width - 1, 0)) {
+                stepWaiting();
+                waitingColumn = -1;
+                *dot = fallAndMeetLayer(flake, wind, frameRoll);
+                continue;
+            }
+            if (__builtin_expect(column == waitingColumn, 0)) {
+                stepWaiting();
+                waitingColumn = -1;
+            }
+            if (__builtin_expect(static_cast<int>(y + 1) < tops[column], 1)) {
+                flake.x = x;
+                flake.y = y;
+                *dot = QueuedDot{static_cast<uint32_t>(row) * pitch + static_cast<uint32_t>(column) * pixelBytes, shade};
+                continue;
+            }
+            askForLanding(column, row);
             stepWaiting();
-            *dot = fallAndMeetLayer(flake, wind, frameRoll);
-            continue;
+            waiting = WaitingFlake{&flake, dot, layer, column};
+            waitingColumn = column;
         }
-        if (__builtin_expect(column == waiting.column && flake.layer == waiting.layer, 0))
-            stepWaiting();
-        if (__builtin_expect(static_cast<int>(y + 1) < tops[static_cast<size_t>(flake.layer) * width + column], 1)) {
-            flake.x = x;
-            flake.y = y;
-            *dot = farDot(static_cast<uint32_t>(row) * pitch + static_cast<uint32_t>(column) * pixelBytes, flake.layer);
-            continue;
-        }
-        askForLanding(column, row);
-        stepWaiting();
-        waiting = WaitingFlake{&flake, dot, flake.layer, column};
     }
     stepWaiting();
     scene.queuedDots.resize(queued + static_cast<size_t>(i - first));
