@@ -221,16 +221,11 @@ void keepAndBlendPictures(size_t first, SDL_Surface *const *pictures) {
         const uint8_t *from = pixelAddress(picture, part.left - marked.area.x, part.top - marked.area.y);
         uint8_t *onScreen = pixelAddress(scene.screen, part.left, part.top);
         uint8_t *kept = scene.keptPixels.data() + marked.keptAt;
-        const size_t bytes = rowBytes(part);
-        const int width = part.right - part.left;
-        for (int y = part.top; y < part.bottom; ++y, onScreen += pitch, kept += bytes, from += picture->pitch) {
-            if (!ahead.done()) {
-                prefetchRow(ahead);
-                ahead.next();
-            }
-            keepAndBlendAlphaRow(reinterpret_cast<const uint32_t *>(from), reinterpret_cast<uint32_t *>(onScreen),
-                                 reinterpret_cast<uint32_t *>(kept), width);
-        }
+        // As many rows asked for further on as this picture has.
+        for (int y = part.top; y < part.bottom && !ahead.done(); ++y, ahead.next())
+            prefetchRow(ahead);
+        keepAndBlendAlphaRows(from, picture->pitch, onScreen, pitch, reinterpret_cast<uint32_t *>(kept),
+                              part.right - part.left, part.bottom - part.top);
     }
 }
 

@@ -175,7 +175,7 @@ WINTERVALE_AVX2 inline void keepAndBlendTwoFours(const uint32_t *s, uint32_t *d,
 
 // The blocks of keepAndBlendAlphaRowByFours, two at a time. A row of five
 // to eight pixels, most of a flake's rows, is then one blend instead of two.
-WINTERVALE_AVX2 void byEights(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
+WINTERVALE_AVX2 inline void byEights(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
     const int last = w - 4;
     auto pixelsAt = [d](int a, int b) WINTERVALE_AVX2 {
         return _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(d + b), reinterpret_cast<const __m128i *>(d + a));
@@ -190,12 +190,21 @@ WINTERVALE_AVX2 void byEights(const uint32_t *s, uint32_t *d, uint32_t *kept, in
         keepAndBlendTwoFours(s, d, kept, last, last, lastAlone);
 }
 
+// Every row of a picture in one call: a flake's rows are a few pixels
+// wide, and a call and a dispatch for each cost about as much as its blend.
+WINTERVALE_AVX2 void byEightsRows(const uint8_t *s, int sPitch, uint8_t *d, int dPitch, uint32_t *kept, int w,
+                                  int h) {
+    for (int y = 0; y < h; ++y, s += sPitch, d += dPitch, kept += w)
+        byEights(reinterpret_cast<const uint32_t *>(s), reinterpret_cast<uint32_t *>(d), kept, w);
+}
+
 bool hasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 #else
 void byEights(const uint32_t *, uint32_t *, uint32_t *, int) {}
+void byEightsRows(const uint8_t *, int, uint8_t *, int, uint32_t *, int, int) {}
 bool hasAvx2() {
     return false;
 }
@@ -246,6 +255,18 @@ bool keepAndBlendAlphaRowByEights(const uint32_t *, uint32_t *, uint32_t *, int)
 void keepAndBlendAlphaRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w) {
     if (!keepAndBlendAlphaRowByEights(s, d, kept, w))
         keepAndBlendAlphaRowByFours(s, d, kept, w);
+}
+
+void keepAndBlendAlphaRows(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, uint32_t *kept, int w,
+                           int h) {
+#if defined(__SSE2__)
+    if (w >= 4 && hasAvx2()) {
+        byEightsRows(src, srcPitch, dst, dstPitch, kept, w, h);
+        return;
+    }
+#endif
+    for (int y = 0; y < h; ++y, src += srcPitch, dst += dstPitch, kept += w)
+        keepAndBlendAlphaRow(reinterpret_cast<const uint32_t *>(src), reinterpret_cast<uint32_t *>(dst), kept, w);
 }
 
 bool blitsAlphaDirectly(const SDL_Surface *src, const SDL_Surface *dst) {

@@ -50,6 +50,11 @@ void blendAlphaRow(const uint32_t *src, uint32_t *dst, int w);
 // first. kept must not overlap dst.
 void keepAndBlendAlphaRow(const uint32_t *src, uint32_t *dst, uint32_t *kept, int w);
 
+// keepAndBlendAlphaRow on h rows: src's and dst's a pitch apart, in bytes,
+// and kept's one after another, w pixels each.
+void keepAndBlendAlphaRows(const uint8_t *src, int srcPitch, uint8_t *dst, int dstPitch, uint32_t *kept, int w,
+                           int h);
+
 // The two ways keepAndBlendAlphaRow works, apart so that the tests can hold
 // each to the blit: four pixels at a time, as every x86-64 processor can,
 // and eight at a time, which it takes where the processor has AVX2. The

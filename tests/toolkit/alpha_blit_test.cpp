@@ -233,6 +233,32 @@ TEST(KeepAndBlendAlphaRow, KeepsTheOldRowAndBlendsLikeTheBlitAtEveryWidth) {
     }
 }
 
+// A picture's rows in one call: each row as keepAndBlendAlphaRow gives it,
+// the kept rows one after another, and nothing between the rows touched.
+TEST(KeepAndBlendAlphaRows, EachRowAsTheRowKernelGivesIt) {
+    std::mt19937 random(9);
+    constexpr uint32_t kGuard = 0x5A5A5A5A;
+    constexpr int kRows = 3, kSourcePitch = 40, kScreenPitch = 48; // pixels
+    for (int w : {1, 3, 4, 5, 8, 9, 17, 33}) {
+        std::vector<uint32_t> source(kRows * kSourcePitch), screen(kRows * kScreenPitch, kGuard);
+        for (uint32_t &v : source)
+            v = static_cast<uint32_t>(random());
+        for (int y = 0; y < kRows; ++y)
+            for (int x = 0; x < w; ++x)
+                screen[static_cast<size_t>(y * kScreenPitch + 2 + x)] = static_cast<uint32_t>(random());
+        std::vector<uint32_t> expected = screen, expectedKept(static_cast<size_t>(w * kRows) + 1, kGuard);
+        for (int y = 0; y < kRows; ++y)
+            keepAndBlendAlphaRow(source.data() + y * kSourcePitch, expected.data() + y * kScreenPitch + 2,
+                                 expectedKept.data() + y * w, w);
+        std::vector<uint32_t> kept(expectedKept.size(), kGuard);
+        keepAndBlendAlphaRows(reinterpret_cast<const uint8_t *>(source.data()), kSourcePitch * 4,
+                              reinterpret_cast<uint8_t *>(screen.data() + 2), kScreenPitch * 4, kept.data(), w,
+                              kRows);
+        EXPECT_EQ(screen, expected) << "width " << w;
+        EXPECT_EQ(kept, expectedKept) << "width " << w;
+    }
+}
+
 TEST(BlitsAlphaDirectly, RefusesWhatItDoesNotReproduce) {
     const uint32_t R = 0xFF0000, G = 0xFF00, B = 0xFF, A = 0xFF000000;
     struct Side {
