@@ -106,8 +106,11 @@ bool isNear(const Flake &flake) {
 // A far flake's dot at its point, `at` its offset (screenOffset). Farther
 // dots are darker and more see-through; layer 15 is opaque white. The point
 // is always on the screen, so nothing needs clipping.
+uint32_t farShade(int layer) {
+    return static_cast<uint32_t>(layer * 13 + 60);
+}
 QueuedDot farDot(uint32_t at, int layer) {
-    return QueuedDot{at, static_cast<uint32_t>(layer * 13 + 60)};
+    return QueuedDot{at, farShade(layer)};
 }
 
 // A far flake's whole step, its dot returned: for the few that reach an edge
@@ -186,7 +189,7 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
     while (i < kFlakeCount && !isNear(scene.flakes[i])) {
         const int layer = scene.flakes[i].layer;
         const uint16_t *const tops = scene.layerTops.data() + static_cast<size_t>(layer) * width;
-        const uint32_t shade = farDot(0, layer).shade;
+        const uint32_t shade = farShade(layer);
         int waitingColumn = waiting.layer == layer ? waiting.column : -1;
         for (; i < kFlakeCount && scene.flakes[i].layer == layer; ++i, ++dot) {
             Flake &flake = scene.flakes[i];

@@ -66,6 +66,13 @@ inline __m128i blendFour(__m128i s, __m128i d) {
     return _mm_or_si128(_mm_andnot_si128(top, _mm_packus_epi16(low, high)), _mm_and_si128(top, d));
 }
 
+// True when all four pixels of s are clear: blending them changes nothing,
+// and a flake's corners often are four of them.
+inline bool allClear(__m128i s) {
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, top), _mm_setzero_si128())) == 0xFFFF;
+}
+
 // The last one to three pixels of a row as one vector, the lanes past the
 // end zero. Blended as four and stored as one to three: a row of a flake
 // picture is a few dozen bytes, and one pixel at a time costs more than the
@@ -110,12 +117,10 @@ void keepAndBlendShortRow(const uint32_t *s, uint32_t *d, uint32_t *kept, int w)
 
 #if defined(__SSE2__)
 void blendAlphaRow(const uint32_t *s, uint32_t *d, int w) {
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
     int i = 0;
     for (; i + 4 <= w; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-        // Clear pixels change nothing; a flake's corners often are four of them.
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, top), _mm_setzero_si128())) == 0xFFFF)
+        if (allClear(sv))
             continue;
         __m128i *dp = reinterpret_cast<__m128i *>(d + i);
         _mm_storeu_si128(dp, blendFour(sv, _mm_loadu_si128(dp)));
@@ -131,8 +136,7 @@ namespace {
 inline void keepAndBlendFour(const uint32_t *s, uint32_t *d, uint32_t *kept, __m128i dv) {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(kept), dv);
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, top), _mm_setzero_si128())) != 0xFFFF)
+    if (!allClear(sv))
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d), blendFour(sv, dv));
 }
 
