@@ -4,6 +4,7 @@
 #include "scene/flakes.h"
 #include "scene/dots.h"
 #include "scene/marks.h"
+#include "scene/open_sky.h"
 #include "scene/probe.h"
 #include "scene/scene.h"
 #include "toolkit/alpha_blit.h"
@@ -191,7 +192,20 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
         const uint16_t *const tops = scene.layerTops.data() + static_cast<size_t>(layer) * width;
         const uint32_t shade = farShade(layer);
         int waitingColumn = waiting.layer == layer ? waiting.column : -1;
+        OpenSky sky{wind, layer, width, height, tops, pitch, pixelBytes, shade, -1};
+        int oneByOneUntil = i; // the flakes before it go one by one
         for (; i < kFlakeCount && scene.flakes[i].layer == layer; ++i, ++dot) {
+            if (i >= oneByOneUntil) {
+                // As many as fall four by four in open sky; the four that
+                // stopped them go one by one.
+                sky.waitingColumn = waitingColumn;
+                const int stepped = stepOpenSkyFours(scene.flakes + i, kFlakeCount - i, sky, dot);
+                i += stepped;
+                dot += stepped;
+                oneByOneUntil = i + 4;
+                if (i == kFlakeCount || scene.flakes[i].layer != layer)
+                    break;
+            }
             Flake &flake = scene.flakes[i];
             const double x = flake.x + wind * flake.speed, y = flake.y + flake.speed;
             const int column = static_cast<int>(x), row = static_cast<int>(y);

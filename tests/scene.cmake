@@ -10,6 +10,7 @@ add_executable(scene_test
   scene/probe_test.cpp
   scene/flakes_test.cpp
   scene/snowfall_test.cpp
+  scene/open_sky_test.cpp
   scene/reference_test.cpp
   scene/sleigh_test.cpp
   scene/star_test.cpp

@@ -1,5 +1,6 @@
 #include "toolkit/alpha_blit.h"
 
+#include "platform/cpu.h"
 #include "toolkit/surface.h"
 
 #include <cstdint>
@@ -201,17 +202,9 @@ WINTERVALE_AVX2 void byEightsRows(const uint8_t *s, int sPitch, uint8_t *d, int 
     for (int y = 0; y < h; ++y, s += sPitch, d += dPitch, kept += w)
         byEights(reinterpret_cast<const uint32_t *>(s), reinterpret_cast<uint32_t *>(d), kept, w);
 }
-
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #else
 void byEights(const uint32_t *, uint32_t *, uint32_t *, int) {}
 void byEightsRows(const uint8_t *, int, uint8_t *, int, uint32_t *, int, int) {}
-bool hasAvx2() {
-    return false;
-}
 #endif
 
 } // namespace
