@@ -102,6 +102,7 @@ void drawThroughLibrary(const UnclearedVector<QueuedDot> &dots) {
 // Straight into the screen's memory when its format allows the same result
 // as the blending library (the usual 32-bit screen), else through it.
 void drawQueuedDots() {
+    finishBackground();
     if (scene.queuedDots.empty())
         return;
     if (drawsDirectly(scene.screen->format))

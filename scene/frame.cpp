@@ -29,10 +29,11 @@ void renderFrame() {
     lockFrameSurfaces();
     // The background carries the settled snow; laid over the last frame's
     // marks, the screen is the background whole again.
-    layBackground();
+    layBackgroundLater();
     stepStar();
     stepSleigh();
     stepSnowfall();
+    finishBackground(); // where nothing was drawn
     unlockFrameSurfaces();
     paceFrame();
     flipScreen();

@@ -4,6 +4,8 @@
 #include "toolkit/surface.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,18 +157,18 @@ void copyAreaRows(size_t first, size_t end, bool toKept) {
     }
 }
 
-void laySnow() {
-    SDL_Surface *screen = scene.screen, *background = scene.background;
+void laySnow(const std::vector<SnowedPoint> &snow) {
+    SDL_Surface *screen = scene.screen;
     const size_t bytes = screen->format->BytesPerPixel;
-    for (uint32_t place : scene.snowedPoints)
-        std::memcpy(placeAddress(screen, place), placeAddress(background, place), bytes);
+    for (const SnowedPoint &point : snow)
+        std::memcpy(placeAddress(screen, point.place), &point.value, bytes);
 }
 
 // Each pixel ends with what its earliest drawing of the frame covered: the
 // background as the frame began (a dot, a kept area), or as it ends (an area
 // laid from the background); the snow laid last brings in what changed
 // meanwhile.
-void undoMarks() {
+void undoMarks(const std::vector<SnowedPoint> &snow) {
     size_t undone = scene.markedPoints.size();
     for (size_t a = scene.markedAreas.size(); a-- > 0;) {
         const MarkedArea &area = scene.markedAreas[a];
@@ -186,12 +188,20 @@ void undoMarks() {
         a = first;
     }
     undoPoints(0, undone);
-    laySnow();
+    laySnow(snow);
+}
+
+void clearMarks() {
+    scene.markedPoints.clear();
+    scene.markedAreas.clear();
+    scene.keptPixels.clear();
+    scene.areasFromBackground = 0;
 }
 
 } // namespace
 
 void recordCoveredArea(int x, int y, int width, int height) {
+    finishBackground();
     const SDL_Rect area = areaAt(x, y, width, height);
     const auto keptAt = static_cast<uint32_t>(scene.keptPixels.size());
     scene.markedAreas.push_back(MarkedArea{area, static_cast<uint32_t>(scene.markedPoints.size()), keptAt});
@@ -230,13 +240,33 @@ void keepAndBlendPictures(size_t first, SDL_Surface *const *pictures) {
 }
 
 void layBackground() {
+    finishBackground();
     if (canUndoMarks())
-        undoMarks();
+        undoMarks(scene.snowedPoints);
     else
         copyWhole(scene.background, scene.screen);
-    scene.markedPoints.clear();
-    scene.markedAreas.clear();
-    scene.keptPixels.clear();
+    clearMarks();
     scene.snowedPoints.clear();
     scene.screenHoldsFrame = 1;
+}
+
+void layBackgroundLater() {
+    finishBackground();
+    if (!canUndoMarks() || scene.areasFromBackground != 0) {
+        layBackground();
+        return;
+    }
+    // This frame's snow is marked afresh meanwhile; the last frame's waits.
+    std::swap(scene.snowedPoints, scene.waitingSnow);
+    scene.snowedPoints.clear();
+    scene.undoWaiting = 1;
+}
+
+void finishBackground() {
+    if (scene.undoWaiting == 0)
+        return;
+    scene.undoWaiting = 0;
+    undoMarks(scene.waitingSnow);
+    clearMarks();
+    scene.waitingSnow.clear();
 }

@@ -7,6 +7,8 @@
 #include "scene/scene.h"
 #include "toolkit/surface.h"
 
+#include <cstring>
+
 // A point where the snow changed the background, packed as x | y << 16
 // (screens are narrower than 65536 px), to be read on the background and the
 // screen alike.
@@ -54,11 +56,17 @@ inline SDL_Rect areaAt(int x, int y, int width, int height) {
     return area;
 }
 
-// A picture or line within this rectangle, partly or wholly off the screen
-// included; undone from the background.
+// Before anything is drawn on the screen in a frame: the undo, if it
+// waits, is done.
+void finishBackground();
+
+// A picture or line about to be drawn within this rectangle, partly or
+// wholly off the screen included; undone from the background.
 inline void markArea(int x, int y, int width, int height) {
+    finishBackground();
     scene.markedAreas.push_back(
         MarkedArea{areaAt(x, y, width, height), static_cast<uint32_t>(scene.markedPoints.size()), kNotKept});
+    ++scene.areasFromBackground;
 }
 
 // Pictures about to be drawn one after another with nothing between, each
@@ -83,9 +91,14 @@ void keepCoveredAreas(size_t first); // scene.markedAreas[first ..], all recorde
 // clip rectangle is the whole screen, each recorded at its picture's size.
 void keepAndBlendPictures(size_t first, SDL_Surface *const *pictures);
 
-// The background changed at (x, y).
+// The background changed at (x, y). Its new value is kept with the point:
+// the undo of the next frame, if it waits, lays it after that frame's snow
+// may have changed the background again.
 inline void markSnow(int x, int y) {
-    scene.snowedPoints.push_back(markPlace(x, y));
+    const uint32_t place = markPlace(x, y);
+    uint32_t value = 0;
+    std::memcpy(&value, placeAddress(scene.background, place), scene.background->format->BytesPerPixel);
+    scene.snowedPoints.push_back(SnowedPoint{place, value});
 }
 
 // The frame's first step: the screen becomes the background. Whole when the
@@ -96,3 +109,12 @@ inline void markSnow(int x, int y) {
 // background under it) and the snow it added is laid. Clears the marks.
 // Screen and background locked as needed.
 void layBackground();
+
+// layBackground, except that where it would undo the last frame's marks
+// and none of them is laid from the background, the undo waits for
+// finishBackground (called by whatever draws on the screen first), so that
+// work that reads no screen, such as the far flakes' step, goes before it
+// and the screen's pages can be looked up meanwhile. The background may
+// change while it waits: the snow is laid as it was marked, and no area is
+// undone from it.
+void layBackgroundLater();

@@ -16,9 +16,15 @@ __attribute__((target("avx2"))) int stepFours(Flake *flakes, int count, const Op
     const __m128i pitch = _mm_set1_epi32(static_cast<int>(sky.pitch));
     const __m128i pixelBytes = _mm_set1_epi32(static_cast<int>(sky.pixelBytes));
     const __m128i shade = _mm_set1_epi32(static_cast<int>(sky.shade));
+    const char *page = sky.pages != nullptr ? sky.pages->next : nullptr;
+    const char *const pagesEnd = sky.pages != nullptr ? sky.pages->end : nullptr;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         Flake *f = flakes + i;
+        if (page < pagesEnd) {
+            __builtin_prefetch(page);
+            page += kPageBytes;
+        }
         if ((f[0].layer ^ sky.layer) | (f[1].layer ^ sky.layer) | (f[2].layer ^ sky.layer) | (f[3].layer ^ sky.layer))
             break;
         // Lanes in the order 0, 2, 1, 3, which the unpacking gives and undoes.
@@ -48,6 +54,8 @@ __attribute__((target("avx2"))) int stepFours(Flake *flakes, int count, const Op
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dots + i), _mm_unpacklo_epi32(at, shade));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dots + i + 2), _mm_unpackhi_epi32(at, shade));
     }
+    if (sky.pages != nullptr)
+        sky.pages->next = page;
     return i;
 }
 

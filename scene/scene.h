@@ -66,6 +66,13 @@ struct MarkedArea {
                            // kNotKept: undone from the background
 };
 
+// A background pixel the snow changed, and its raw bytes after the change
+// (scene/marks.h).
+struct SnowedPoint {
+    uint32_t place; // x | y << 16
+    uint32_t value; // the background's raw pixel there, in its first BytesPerPixel bytes
+};
+
 // A far flake's dot waiting to be drawn (scene/dots.h).
 struct QueuedDot {
     uint32_t at;    // byte offset of the pixel in the screen (screenOffset)
@@ -115,7 +122,12 @@ struct Scene {
     std::vector<MarkedArea> markedAreas;       // pictures and reins drawn this frame, in drawing order
     UnclearedVector<uint8_t> keptPixels;       // the screen's raw pixels under the kept areas, each
                                                // clipped to the screen, row after row
-    std::vector<uint32_t> snowedPoints;        // background pixels changed this frame: x | y << 16
+    std::vector<SnowedPoint> snowedPoints;     // background pixels changed this frame
+    int areasFromBackground;                   // marked areas of this frame undone from the background
+    // The undo may wait, within a frame, until something is drawn: the far
+    // flakes' step reads no screen, and runs meanwhile.
+    int undoWaiting;                           // 1: the last frame's drawing is still on the screen
+    std::vector<SnowedPoint> waitingSnow;      // the last frame's snowedPoints while the undo waits
     UnclearedVector<QueuedDot> queuedDots;     // dots of the frame not yet drawn, in flake order
 
     // Flakes and wind

@@ -52,8 +52,8 @@ void drawRein(int fromX, int fromY, int toX, int toY) {
 }
 
 void drawPicture(SDL_Surface *picture, int x, int y) {
-    blitAt(picture, x, y, scene.screen, nullptr);
     markArea(x, y, picture->w, picture->h);
+    blitAt(picture, x, y, scene.screen, nullptr);
 }
 
 void drawTrain() {

@@ -167,7 +167,7 @@ struct WaitingFlake {
 // would read that top first lets it step. Any flake that reaches an edge
 // draws numbers or moves to a place unknown beforehand, so the waiting one
 // steps before it.
-int stepFarFlakes(int first, double wind, int frameRoll) {
+int stepFarFlakes(int first, double wind, int frameRoll, PageSweep &pages) {
     const size_t queued = scene.queuedDots.size();
     QueuedDot *dot = queueDots(kFlakeCount - first);
     // Nearly every flake falls within the screen and stays in the open sky
@@ -192,7 +192,7 @@ int stepFarFlakes(int first, double wind, int frameRoll) {
         const uint16_t *const tops = scene.layerTops.data() + static_cast<size_t>(layer) * width;
         const uint32_t shade = farShade(layer);
         int waitingColumn = waiting.layer == layer ? waiting.column : -1;
-        OpenSky sky{wind, layer, width, height, tops, pitch, pixelBytes, shade, -1};
+        OpenSky sky{wind, layer, width, height, tops, pitch, pixelBytes, shade, -1, &pages};
         int oneByOneUntil = i; // the flakes before it go one by one
         for (; i < kFlakeCount && scene.flakes[i].layer == layer; ++i, ++dot) {
             if (i >= oneByOneUntil) {
@@ -300,7 +300,13 @@ void stepSnowfall() {
     turnWind();
     const int frameRoll = drawRandom() % 100 + 1;
     const double wind = windValue();
+    PageSweep pages{nullptr, nullptr};
+    if (scene.undoWaiting != 0) {
+        const char *pixels = static_cast<const char *>(scene.screen->pixels);
+        pages = PageSweep{pixels, pixels + static_cast<size_t>(scene.screen->pitch) * scene.screen->h};
+    }
     for (int first = 0; first < kFlakeCount;)
-        first = isNear(scene.flakes[first]) ? stepNearFlakes(first, wind) : stepFarFlakes(first, wind, frameRoll);
+        first = isNear(scene.flakes[first]) ? stepNearFlakes(first, wind)
+                                            : stepFarFlakes(first, wind, frameRoll, pages);
     drawQueuedDots();
 }

@@ -44,6 +44,6 @@ void stepStar() {
     blitRGBAAt(scene.starOriginal, 0, 0, star, nullptr);
     shiftAlpha(star, delta);
     const int left = scene.starX - star->w / 2, top = scene.starY - star->h / 2;
-    blitAt(star, left, top, scene.screen, nullptr);
     markArea(left, top, star->w, star->h);
+    blitAt(star, left, top, scene.screen, nullptr);
 }

@@ -185,6 +185,57 @@ TEST_F(MarksTest, PicturesKeptAndDrawnInOnePassAreSdlsBlitsAndPutBackTheScreen) 
     SDL_FreeSurface(before);
 }
 
+// The undo waits for the frame's first drawing while the frame's own snow
+// changes the background: the last frame's snow is laid as it was marked,
+// and the new snow only by the next frame.
+TEST_F(MarksTest, AWaitingUndoLaysTheLastFramesSnowAsItWasMarked) {
+    const uint32_t white = mapRgb(scene.screen, 255, 255, 255);
+    const uint32_t lastSnow = mapRgb(scene.background, 240, 240, 240), newSnow = mapRgb(scene.background, 250, 0, 250);
+    markPoint(3, 4, blue);
+    putPixel(scene.screen, 3, 4, white);
+    putPixel(scene.background, 9, 9, lastSnow);
+    markSnow(9, 9);
+
+    layBackgroundLater();
+    EXPECT_EQ(scene.undoWaiting, 1);
+    EXPECT_EQ(getPixel(scene.screen, 3, 4), white) << "undone before anything was drawn";
+    // This frame's snow, over the last frame's and elsewhere.
+    putPixel(scene.background, 9, 9, newSnow);
+    markSnow(9, 9);
+    putPixel(scene.background, 2, 2, newSnow);
+    markSnow(2, 2);
+    markArea(12, 0, 2, 2); // the first drawing of the frame
+    EXPECT_EQ(scene.undoWaiting, 0);
+    EXPECT_EQ(getPixel(scene.screen, 3, 4), blue);
+    EXPECT_EQ(getPixel(scene.screen, 9, 9), lastSnow);
+    EXPECT_EQ(getPixel(scene.screen, 2, 2), blue);
+
+    layBackgroundLater(); // a frame that draws nothing
+    finishBackground();
+    EXPECT_EQ(getPixel(scene.screen, 9, 9), newSnow);
+    EXPECT_EQ(getPixel(scene.screen, 2, 2), newSnow);
+}
+
+// Areas undone from the background, and a screen that may hold anything,
+// are not left to wait: the background may change before the undo.
+TEST_F(MarksTest, AnUndoThatReadsTheBackgroundDoesNotWait) {
+    for (bool expose : {false, true}) {
+        SCOPED_TRACE(expose ? "after an expose" : "an area from the background");
+        if (expose) {
+            putPixel(scene.screen, 6, 6, mapRgb(scene.screen, 1, 2, 3));
+            scene.screenHoldsFrame = 0;
+        } else {
+            markArea(4, 4, 3, 3);
+            SDL_Rect picture{4, 4, 3, 3};
+            SDL_FillRect(scene.screen, &picture, mapRgb(scene.screen, 200, 0, 0));
+        }
+        layBackgroundLater();
+        EXPECT_EQ(scene.undoWaiting, 0);
+        EXPECT_EQ(getPixel(scene.screen, 6, 6), blue);
+        EXPECT_EQ(scene.areasFromBackground, 0);
+    }
+}
+
 TEST_F(MarksTest, LaysEverythingWhenTheScreenMayHoldAnything) {
     putPixel(scene.screen, 15, 0, mapRgb(scene.screen, 1, 2, 3));
     scene.screenHoldsFrame = 0; // an expose

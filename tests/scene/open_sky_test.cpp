@@ -37,7 +37,7 @@ class OpenSkyTest : public ::testing::Test {
         std::memcpy(static_cast<void *>(before), flakes, sizeof flakes);
     }
     OpenSky sky(double wind = 0.37, int waitingColumn = -1) const {
-        return OpenSky{wind, kLayer, kWidth, kHeight, tops.data() + 1, kPitch, kPixelBytes, kShade, waitingColumn};
+        return OpenSky{wind, kLayer, kWidth, kHeight, tops.data() + 1, kPitch, kPixelBytes, kShade, waitingColumn, nullptr};
     }
     // Flake i moved and its dot queued as the one-by-one step does it.
     void expectStepped(int i, double wind) const {
