@@ -51,24 +51,23 @@ class OpenSkyTest : public ::testing::Test {
     }
     void expectUntouched(int i) const {
         EXPECT_EQ(std::memcmp(&flakes[i], &before[i], sizeof(Flake)), 0) << "flake " << i;
-        EXPECT_EQ(dots[i].at, 0xDEADBEEFu) << "flake " << i;
+        EXPECT_EQ(dots[i].at, kUnwritten) << "flake " << i;
     }
+    // The flakes as before stepping, and no dot written.
+    void restart() {
+        std::memcpy(static_cast<void *>(flakes), before, sizeof flakes);
+        for (QueuedDot &dot : dots)
+            dot = QueuedDot{kUnwritten, 0};
+    }
+    static constexpr uint32_t kUnwritten = 0xDEADBEEF;
     std::vector<uint16_t> tops;
     Flake flakes[kFlakes], before[kFlakes];
     QueuedDot dots[kFlakes] = {};
-
-  public:
-    OpenSkyTest() {
-        for (QueuedDot &dot : dots)
-            dot = QueuedDot{0xDEADBEEF, 0};
-    }
 };
 
 TEST_F(OpenSkyTest, EachFlakeFallsAsOnItsOwnAndTheLastFewAreLeft) {
     for (double wind : {0.37, -0.49, 0.0}) {
-        std::memcpy(static_cast<void *>(flakes), before, sizeof flakes);
-        for (QueuedDot &dot : dots)
-            dot = QueuedDot{0xDEADBEEF, 0};
+        restart();
         ASSERT_EQ(stepOpenSkyFours(flakes, kFlakes, sky(wind), dots), 12) << "wind " << wind;
         for (int i = 0; i < 12; ++i)
             expectStepped(i, wind);
@@ -97,10 +96,8 @@ TEST_F(OpenSkyTest, StopsAtTheGroupOfAFlakeThatMustGoOneByOne) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const double wind = c.wind;
-        std::memcpy(static_cast<void *>(flakes), before, sizeof flakes);
-        flakes[5] = before[5] = c.flake;
-        for (QueuedDot &dot : dots)
-            dot = QueuedDot{0xDEADBEEF, 0};
+        before[5] = c.flake;
+        restart();
         ASSERT_EQ(stepOpenSkyFours(flakes, kFlakes, sky(wind, c.waitingColumn), dots), 4);
         for (int i = 0; i < 4; ++i)
             expectStepped(i, wind);
