@@ -59,12 +59,7 @@ std::vector<std::string> defaultPackFiles(const PackForm &form) {
 }
 
 uint64_t fnv1a64(const std::string &bytes) {
-    uint64_t hash = 0xcbf29ce484222325u;
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3u;
-    }
-    return hash;
+    return fnv1a64Add(kFnv1a64Start, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
 }
 
 std::string packMarkerText(const std::string &folder, const std::string &version, int width, int height,

@@ -11,6 +11,7 @@
 // Kept free of SDL: the generator builds this file into itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ std::vector<std::string> defaultPackFiles(const PackForm &form = kPackForm);
 // FNV-1a, 64 bits: enough to notice an edited or swapped picture; not a
 // defence against anyone forging one.
 uint64_t fnv1a64(const std::string &bytes);
+
+// The same digest taken piece by piece: start from kFnv1a64Start and add the
+// bytes in order; any cut into pieces gives fnv1a64 of the whole.
+constexpr uint64_t kFnv1a64Start = 0xcbf29ce484222325u;
+inline uint64_t fnv1a64Add(uint64_t hash, const unsigned char *bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        hash ^= bytes[i];
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
 
 // The marker for the pack in folder (ending in '/'), painted by `version` of
 // the generator at width x height; empty when a picture cannot be read.

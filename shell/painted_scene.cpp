@@ -6,6 +6,7 @@
 #include "shell/assets.h"
 #include "shell/pack_marker.h"
 #include "shell/painter.h"
+#include "shell/photo_file.h"
 #include "shell/progress.h"
 #include "shell/scene_cache.h"
 
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -158,18 +157,10 @@ bool loadPainting(PaintJob &job) {
 
 // A photo's pack is known by the photo's bytes, not its name: a photo
 // replaced under the same name is painted anew.
-std::string photoPackName(const std::string &bytes) {
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016" PRIx64, fnv1a64(bytes));
-    return std::string("photo-") + digest + "-" + WINTERVALE_VERSION + "-" + screenSize();
-}
-
-bool readPhoto(const std::string &path, std::string &bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+std::string photoPackName(uint64_t digest) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, digest);
+    return std::string("photo-") + hex + "-" + WINTERVALE_VERSION + "-" + screenSize();
 }
 
 // Why the photo gave no scene, from the tool's own line
@@ -210,11 +201,15 @@ bool loadPaintedScene() {
 }
 
 bool loadPhotoScene(const std::string &photo) {
-    std::string problem, bytes;
-    if (!readPhoto(photo, bytes)) {
-        problem = "cannot be read";
+    // A photo of a few hundred megabytes takes a moment to read: the loading
+    // screen shows meanwhile, and a stop signal ends the read.
+    showLoadingCredits();
+    std::string problem;
+    uint64_t digest = 0;
+    if (!photoDigest(photo, digest, stopSignalled, problem)) {
+        endLoadingIfStopped();
     } else {
-        PaintJob job{photoPackName(bytes),
+        PaintJob job{photoPackName(digest),
                      painterPath(kPhotoPainter),
                      {"--size", screenSize(), "--", photo},
                      kPackForm,
@@ -227,12 +222,12 @@ bool loadPhotoScene(const std::string &photo) {
         if (!cached && access(job.program.c_str(), X_OK) != 0) {
             problem = std::string(kPhotoPainter) + " is not installed";
         } else {
-            showLoadingCredits();
             if (loadPainting(job))
                 return true;
             problem = photoProblem(job, photo);
         }
     }
+    abandonLoading(); // the default scene starts on a black screen
     std::fprintf(stderr, "wintervale: --photo %s: %s; showing the default scene\n", photo.c_str(),
                  problem.c_str());
     return false;

@@ -29,9 +29,11 @@ bool loadPaintedScene();
 // `wintervale /S --photo FILE`: the pack wintervale-photo (beside the
 // program) derives from the photo at the screen's size, kept in the cache by
 // the photo's content, the size and the version, and loaded with its flakes:
-// true when the scene is ready. False, with the state as after a failed
-// loadPaintedScene, when the photo cannot be used or the tool is missing;
-// then one line on stderr:
+// true when the scene is ready. The photo is read for its digest with the
+// loading screen up, only when it is a regular file of at most 256 MB
+// (photo_file.h); a stop signal ends the read and the process. False, with
+// the state as after a failed loadPaintedScene, when the photo cannot be
+// used or the tool is missing; then one line on stderr:
 //   wintervale: --photo FILE: REASON; showing the default scene
 bool loadPhotoScene(const std::string &photo);
 

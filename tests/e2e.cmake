@@ -20,3 +20,8 @@ if(TARGET wintervale-photo)
   add_dependencies(photo_xscreensaver_e2e_test wintervale-photo)
   gtest_discover_tests(photo_xscreensaver_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)
 endif()
+
+add_executable(photo_input_e2e_test e2e/photo_input_e2e_test.cpp)
+target_link_libraries(photo_input_e2e_test PRIVATE test_support)
+target_compile_definitions(photo_input_e2e_test PRIVATE WINTERVALE_VERSION="${WINTERVALE_VERSION}")
+gtest_discover_tests(photo_input_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)

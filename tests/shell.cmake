@@ -8,6 +8,7 @@ add_executable(shell_test
   shell_pictures_test.cpp
   shell_progress_test.cpp
   shell/painter_test.cpp
+  shell/photo_file_test.cpp
   shell/scene_cache_test.cpp
 )
 target_link_libraries(shell_test PRIVATE test_support)

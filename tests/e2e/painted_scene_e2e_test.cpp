@@ -335,7 +335,7 @@ TEST(PhotoScene, APhotoThatCannotBeUsedShowsTheDefaultSceneWithOneLine) {
         bool withTool;
         std::string reason;
     } cases[] = {
-        {copy.dir + "missing.jpg", true, "cannot be read"},
+        {copy.dir + "missing.jpg", true, "no such file"},
         {notAPhoto, true, ""}, // the tool's own words
         {notAPhoto, false, "wintervale-photo is not installed"},
     };

@@ -3,8 +3,14 @@
 #include "imagewrite.h"
 #include "tests/support/xvfb.h"
 
+#include "shell/photo_file.h"
+
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <zlib.h>
 
 bool writeBytes(const std::string &path, const std::string &bytes) {
@@ -161,5 +167,52 @@ std::vector<PackBreakage> failingPackBreakages() {
              return writeBytes(path, "not a folder\n");
          },
          bg, 85, 0},
+    };
+}
+
+namespace {
+
+// A socket's file stays when the socket is closed.
+std::string makeSocketAt(const std::string &path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return "";
+    path.copy(address.sun_path, path.size());
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    bool made = fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        close(fd);
+    return made ? path : "";
+}
+
+// A sparse file: it takes no room on the disk whatever its length.
+std::string makeSparseFile(const std::string &path, long long bytes) {
+    return writeBytes(path, "") && truncate(path.c_str(), bytes) == 0 ? path : "";
+}
+
+} // namespace
+
+std::vector<OddPhoto> oddPhotos() {
+    using Dir = const std::string &;
+    return {
+        {"folder", [](Dir dir) { return makeDirectoryAt(dir + "photos") ? dir + "photos" : ""; },
+         "is a folder, not a picture", false},
+        {"pipe", [](Dir dir) { return mkfifo((dir + "pipe.jpg").c_str(), 0600) == 0 ? dir + "pipe.jpg" : ""; },
+         "is a pipe, not a picture", false},
+        {"dev_zero", [](Dir) { return std::string("/dev/zero"); }, "is a device, not a picture", false},
+        {"socket", [](Dir dir) { return makeSocketAt(dir + "socket.jpg"); }, "is a socket, not a picture", false},
+        {"over_the_limit", [](Dir dir) { return makeSparseFile(dir + "huge.jpg", kMaxPhotoBytes + 1); },
+         "too large: 257 MB, over 256 MB", false},
+        {"unreadable",
+         [](Dir dir) {
+             return writeBytes(dir + "locked.jpg", "x") && chmod((dir + "locked.jpg").c_str(), 0) == 0
+                        ? dir + "locked.jpg"
+                        : "";
+         },
+         "cannot be read: Permission denied", true},
+        {"link_to_nothing",
+         [](Dir dir) { return symlink("gone.jpg", (dir + "link.jpg").c_str()) == 0 ? dir + "link.jpg" : ""; },
+         "no such file", false},
     };
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,20 @@ struct PackBreakage {
 
 // Each of these leaves start-up unable to finish: status 254, no message.
 std::vector<PackBreakage> failingPackBreakages();
+
+// A path a user may name as a photo that is no regular file of a usable
+// size, as the case's `make` leaves it in `dir` (ending with '/'), and the
+// reason both programs give for it.
+struct OddPhoto {
+    std::string name; // for test output: letters, digits and '_' only
+    std::function<std::string(const std::string &dir)> make; // the path to pass; empty when it cannot be made
+    std::string reason;
+    bool rootReadsIt; // root reads any file whatever its mode: skip the case as root
+};
+// A folder, a pipe, /dev/zero, a socket, a sparse file just over the size
+// limit, an unreadable file and a link to nothing.
+std::vector<OddPhoto> oddPhotos();
+// Test names and output show the case's name.
+inline void PrintTo(const OddPhoto &odd, std::ostream *out) {
+    *out << odd.name;
+}

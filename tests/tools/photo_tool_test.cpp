@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -452,6 +453,26 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+// What a setting may name that is no photo at all: refused at once with
+// status 1 (a pipe no one writes to does not hold the tool), nothing written.
+class OddPhotoRefusal : public ::testing::TestWithParam<OddPhoto> {};
+
+TEST_P(OddPhotoRefusal, EndsWithStatusOneAndOneLine) {
+    const OddPhoto &odd = GetParam();
+    if (odd.rootReadsIt && geteuid() == 0)
+        GTEST_SKIP() << "root reads files whatever their mode";
+    std::string dir = makeTempDir("photo-odd-" + odd.name);
+    std::string photo = odd.make(dir);
+    ASSERT_FALSE(photo.empty()) << "cannot make the case";
+    ToolRun run = runTool({"--size", kSize, "--", photo, dir + "pack"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "wintervale-photo: " + photo + ": " + odd.reason + "\n");
+    EXPECT_FALSE(fs::exists(dir + "pack"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OddPhotoRefusal, ::testing::ValuesIn(oddPhotos()),
+                         [](const ::testing::TestParamInfo<OddPhoto> &info) { return info.param.name; });
 
 TEST(PhotoTool, NeverWritesIntoAFolderThatHoldsSomething) {
     std::string dir = makeTempDir("photo-full");

@@ -1,5 +1,7 @@
 #include "photo_input.h"
 
+#include "shell/photo_file.h"
+
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -274,18 +275,13 @@ bool startsWith(const uint8_t *bytes, size_t count, const char *magic, size_t le
 
 bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason) {
     rgb.release();
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        reason = errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
+    int fd = openPhotoFile(path, reason);
+    if (fd < 0)
         return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        reason = "is a folder, not a picture";
-        return false;
-    }
-    File file(std::fopen(path.c_str(), "rb"));
+    File file(fdopen(fd, "rb"));
     if (!file) {
         reason = std::string("cannot be read: ") + std::strerror(errno);
+        close(fd);
         return false;
     }
     uint8_t magic[8] = {};

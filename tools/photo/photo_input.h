@@ -12,7 +12,9 @@ constexpr int kMinPhotoSide = 64;                  // px, each way
 constexpr long long kMaxPhotoPixels = 100000000LL; // 100 megapixels
 
 // Reads the photo at `path` into `rgb` (CV_8UC3, channels in r g b order).
-// The size is checked from the file's header before any pixel is decoded.
+// Only a regular file of at most 256 MB is opened (shell/photo_file.h): a
+// folder, a pipe or a device is refused without waiting on it. The size is
+// checked from the file's header before any pixel is decoded.
 // On failure returns false, leaves `rgb` empty and sets `reason` to a short
 // phrase for the user ("no such file", "truncated JPEG", "too small: ...").
 bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason);
