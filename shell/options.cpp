@@ -58,12 +58,24 @@ bool takeValueOption(RunOptions &options, const std::string &arg, char **argv, i
 
 } // namespace
 
+bool isHelpOption(const std::string &arg) {
+    return arg == "--help" || arg == "-h";
+}
+
+bool isVersionOption(const std::string &arg) {
+    return arg == "--version";
+}
+
 RunOptions parseRunOptions(int argc, char **argv) {
     RunOptions options;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
         if (isHostWindowOption(arg))
             i += i + 1 < argc ? 1 : 0;
+        else if (isHelpOption(arg))
+            options.helpAsked = true;
+        else if (isVersionOption(arg))
+            options.versionAsked = true;
         else if (!takeValueOption(options, arg, argv, argc, &i))
             options.warnings.push_back("unknown option " + arg + "; ignored");
     }

@@ -12,10 +12,17 @@ struct RunOptions {
     std::string sceneFolder;           // --scene DIR as given, without a '/' added; empty: the default pack
     std::string photoFile;             // --photo FILE as given; empty: none
     std::vector<std::string> warnings; // one line each, without the program's name or a newline
+    bool helpAsked = false;            // --help or -h: print the help, do not run
+    bool versionAsked = false;         // --version: print the version, do not run
 };
 
+// The questions every command answers, asked alone or among the options.
+bool isHelpOption(const std::string &arg);    // --help, -h
+bool isVersionOption(const std::string &arg); // --version
+
 // Reads argv[2 .. argc): `--scene DIR` or `--scene=DIR`, `--photo FILE` or
-// `--photo=FILE` (the last of each counts; with both, the photo), and the
-// options a screensaver host adds, which are left out silently. Anything
-// else, and an option without its value, gives a warning and is left out.
+// `--photo=FILE` (the last of each counts; with both, the photo), --help,
+// -h and --version, and the options a screensaver host adds, which are left
+// out silently. Anything else, and an option without its value, gives a
+// warning and is left out.
 RunOptions parseRunOptions(int argc, char **argv);

@@ -8,6 +8,7 @@
 #include "scene/scene.h"
 #include "shell/assets.h"
 #include "shell/chosen_scene.h"
+#include "shell/help.h"
 #include "shell/options.h"
 #include "shell/painted_scene.h"
 
@@ -49,9 +50,19 @@ bool openHostWindow() {
 } // namespace
 
 int runScreensaver(int argc, char **argv) {
+    // Asked at a terminal, alone or after /S: answered, and nothing starts.
+    RunOptions options = parseRunOptions(argc, argv);
+    std::string first = argc > 1 ? argv[1] : "";
+    if (isHelpOption(first) || options.helpAsked) {
+        printHelp();
+        return kRunEnded;
+    }
+    if (isVersionOption(first) || options.versionAsked) {
+        printVersion();
+        return kRunEnded;
+    }
     if (!wantsFullScreenRun(argc, argv))
         return kRunEnded;
-    RunOptions options = parseRunOptions(argc, argv);
     for (const std::string &warning : options.warnings)
         std::fprintf(stderr, "wintervale: %s\n", warning.c_str());
     // A host starts a saver for each of its windows (one per monitor), so

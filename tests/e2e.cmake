@@ -25,3 +25,16 @@ add_executable(photo_input_e2e_test e2e/photo_input_e2e_test.cpp)
 target_link_libraries(photo_input_e2e_test PRIVATE test_support)
 target_compile_definitions(photo_input_e2e_test PRIVATE WINTERVALE_VERSION="${WINTERVALE_VERSION}")
 gtest_discover_tests(photo_input_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)
+
+# --help, --version and a bad --size for every program; no display needed.
+add_executable(command_answers_e2e_test e2e/command_answers_e2e_test.cpp)
+target_include_directories(command_answers_e2e_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(command_answers_e2e_test PRIVATE GTest::gtest GTest::gtest_main)
+target_compile_definitions(command_answers_e2e_test PRIVATE WINTERVALE_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  WINTERVALE_VERSION="${WINTERVALE_VERSION}")
+add_dependencies(command_answers_e2e_test wintervale wintervale-render wintervale-scenegen)
+if(TARGET wintervale-photo)
+  target_compile_definitions(command_answers_e2e_test PRIVATE WINTERVALE_PHOTO_BUILT)
+  add_dependencies(command_answers_e2e_test wintervale-photo)
+endif()
+gtest_discover_tests(command_answers_e2e_test PROPERTIES TIMEOUT 120 LABELS e2e)

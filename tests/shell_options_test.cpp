@@ -103,3 +103,27 @@ TEST(RunOptions, ReasonsNameTheFolderOrThePicture) {
     EXPECT_EQ(pictureProblem(folder, "STAR.png"), "STAR.png is missing or unreadable");
     EXPECT_EQ(pictureProblem(folder, "COL07.gif"), "COL07.gif is missing or unreadable");
 }
+
+TEST(RunOptions, HelpAndVersionAreAskedAmongTheOptionsOnly) {
+    const struct {
+        std::vector<std::string> args; // after the program name
+        bool help, version;
+        std::string photoFile;
+    } cases[] = {
+        {{"/S", "--help"}, true, false, ""},
+        {{"/S", "-h"}, true, false, ""},
+        {{"/S", "--version"}, false, true, ""},
+        {{"/s", "--photo", "a.jpg", "--fast", "--help"}, true, false, "a.jpg"},
+        {{"/S", "--photo", "--version"}, false, true, ""}, // "--..." is never a value
+        {{"/S", "--photo", "-h"}, false, false, "-h"},      // "-h" is: a file may be named so
+        // The first argument is the run switch's, read by the entry.
+        {{"--help"}, false, false, ""},
+        {{"/S", "--helpme"}, false, false, ""},
+    };
+    for (const auto &c : cases) {
+        RunOptions options = parse(c.args);
+        EXPECT_EQ(options.helpAsked, c.help) << shown(c.args);
+        EXPECT_EQ(options.versionAsked, c.version) << shown(c.args);
+        EXPECT_EQ(options.photoFile, c.photoFile) << shown(c.args);
+    }
+}

@@ -11,23 +11,40 @@
 // OUTDIR must not exist or be an empty folder; it is written under another
 // name beside it and renamed at the end, so it appears whole or not at all.
 // Exit status 0 on success; otherwise one line on stderr naming the file and
-// the reason, and 1 (the photo cannot be used), 2 (bad arguments) or 3
-// (OUTDIR cannot be made).
+// the reason, and 1 (the photo cannot be used), 2 (bad arguments: the usage,
+// after a line saying what is wrong where it can) or 3 (OUTDIR cannot be
+// made). --help and --version print to stdout and end with 0.
 #include "fit.h"
 #include "layers.h"
 #include "outdir.h"
 #include "pack.h"
 #include "photo_input.h"
 
+#include "tools/command_line.h"
+
 #include <opencv2/core/utility.hpp>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char *kUsage = "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR";
+
+constexpr const char *kHelp =
+    "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR\n"
+    "Makes a scene for the wintervale screensaver out of a photo: the folder OUTDIR\n"
+    "(new, or an empty folder) with the photo fitted to the size, its 16 collision\n"
+    "layers, the sleigh, reindeer, star and flakes. PHOTO is a JPEG, PNG or GIF\n"
+    "file of at most 256 MB and 100 megapixels, each side at least 64 pixels.\n"
+    "  --size WxH   the scene's size, each side 64 to 16384 pixels (default 1920x1080)\n"
+    "  --           every argument after it is a path, even one starting with '-'\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "Exit status: 0 done; 1 the photo cannot be used; 2 bad arguments;\n"
+    "3 OUTDIR cannot be made. Failures print one line on stderr.\n";
 
 struct Options {
     int width = 1920;
@@ -36,33 +53,38 @@ struct Options {
     std::string outDir;
 };
 
-bool parseSize(const char *text, int &width, int &height) {
-    char tail = 0;
-    return std::sscanf(text, "%dx%d%c", &width, &height, &tail) == 2 && width >= 64 && height >= 64 &&
-           width <= 16384 && height <= 16384;
-}
+enum class Request { Run, Help, Version, Bad };
 
 // After "--" every argument is a path, even one that starts with '-'.
-bool parseOptions(int argc, char **argv, Options &options) {
+// `problem` says what is wrong with a bad command line, where it can.
+Request parseOptions(int argc, char **argv, Options &options, std::string &problem) {
     std::vector<std::string> paths;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        if (!optionsEnded && std::strcmp(argv[i], "--") == 0) {
+        if (optionsEnded) {
+            paths.push_back(argv[i]);
+        } else if (std::strcmp(argv[i], "--") == 0) {
             optionsEnded = true;
-        } else if (!optionsEnded && std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-            if (!parseSize(argv[++i], options.width, options.height))
-                return false;
-        } else if (!optionsEnded && argv[i][0] == '-' && argv[i][1] != '\0') {
-            return false;
+        } else if (isHelpOption(argv[i])) {
+            return Request::Help;
+        } else if (isVersionOption(argv[i])) {
+            return Request::Version;
+        } else if (std::strcmp(argv[i], "--size") == 0) {
+            problem = takeSizeOption(argc, argv, i, options.width, options.height);
+            if (!problem.empty())
+                return Request::Bad;
+        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+            problem = std::string("unknown option ") + argv[i];
+            return Request::Bad;
         } else {
             paths.push_back(argv[i]);
         }
     }
     if (paths.size() != 2 || paths[0].empty() || paths[1].empty())
-        return false;
+        return Request::Bad;
     options.photo = paths[0];
     options.outDir = paths[1];
-    return true;
+    return Request::Run;
 }
 
 int fail(const std::string &file, const std::string &reason, int status) {
@@ -74,9 +96,21 @@ int fail(const std::string &file, const std::string &reason, int status) {
 
 int main(int argc, char **argv) {
     Options options;
-    if (!parseOptions(argc, argv, options)) {
+    std::string problem;
+    switch (parseOptions(argc, argv, options, problem)) {
+    case Request::Help:
+        std::fputs(kHelp, stdout);
+        return 0;
+    case Request::Version:
+        std::printf("wintervale-photo %s\n", WINTERVALE_VERSION);
+        return 0;
+    case Request::Bad:
+        if (!problem.empty())
+            std::fprintf(stderr, "wintervale-photo: %s\n", problem.c_str());
         std::fprintf(stderr, "%s\n", kUsage);
         return 2;
+    case Request::Run:
+        break;
     }
     // One thread: every step then runs in one fixed order, and the output
     // cannot depend on how the work was split.

@@ -6,9 +6,10 @@
 //   wintervale-render [--data DIR] [--size WxH] [--depth N] [--seed N] [--ticks N]
 //                     [--frames N] [--every K] [--out DIR] [--dump] [--memory]
 //
-// --help prints the options. Exit statuses: 0 done; 2 bad arguments (usage on stderr); 254 the screen
-// cannot be opened or the pack fails to load; 253 a flake picture fails;
-// 1 an output file cannot be written. Failures print one line on stderr.
+// --help (-h) prints the options, --version the version. Exit statuses: 0
+// done; 2 bad arguments (usage on stderr); 254 the screen cannot be opened or
+// the pack fails to load; 253 a flake picture fails; 1 an output file cannot
+// be written. Failures print one line on stderr.
 #include "dump.h"
 #include "options.h"
 
@@ -148,8 +149,13 @@ int render(const RenderOptions &options) {
 int main(int argc, char **argv) {
     RenderOptions options;
     std::string error;
-    if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::string only = argc == 2 ? argv[1] : "";
+    if (only == "--help" || only == "-h") {
         std::fputs(kRenderUsage, stdout);
+        return 0;
+    }
+    if (only == "--version") {
+        std::printf("wintervale-render %s\n", WINTERVALE_VERSION);
         return 0;
     }
     if (!parseRenderOptions(argc, argv, options, error)) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 const char *const kRenderUsage =
     "usage: wintervale-render [--data DIR] [--size WxH] [--depth N] [--seed N] [--ticks N]\n"
@@ -18,7 +19,9 @@ const char *const kRenderUsage =
     "  --out DIR    folder for the pictures and dumps (default: the current folder)\n"
     "  --dump       after the last frame also write flakes.tsv, scene.tsv, background.png\n"
     "               and layer-00.png .. layer-15.png\n"
-    "  --memory     print the resident memory (VmRSS) after set-up and with every picture\n";
+    "  --memory     print the resident memory (VmRSS) after set-up and with every picture\n"
+    "  -h, --help   print this help and exit\n"
+    "  --version    print the version and exit\n";
 
 namespace {
 
@@ -102,6 +105,8 @@ bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::stri
         }
         if (!ok) {
             error = "bad value '" + std::string(value) + "' for " + name;
+            if (name == "--size")
+                error += ": WIDTHxHEIGHT, each side 1 to " + std::to_string(kMaxSide) + " pixels";
             return false;
         }
     }

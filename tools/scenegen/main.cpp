@@ -11,6 +11,8 @@
 // COL01.wvz ..: the same layer pixels and palettes, the background without
 // JPEG's losses), which it loads several times faster. --preview
 // also writes a picture of the background beside a view of the 16 depths.
+// --help and --version print to stdout and end with 0; bad arguments give
+// the usage on stderr (after a line saying what is wrong, where it can) and 2.
 // The output depends only on the options: the same command always writes the
 // same bytes, marker included.
 #include "canvas.h"
@@ -18,6 +20,7 @@
 #include "painting.h"
 #include "preview.h"
 #include "sprites.h"
+#include "tools/command_line.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,31 +41,50 @@ struct Options {
     std::string preview;
 };
 
-bool parseSize(const char *text, int &width, int &height) {
-    char tail = 0;
-    return std::sscanf(text, "%dx%d%c", &width, &height, &tail) == 2 && width >= 64 && height >= 64 &&
-           width <= 16384 && height <= 16384;
-}
+constexpr const char *kUsage =
+    "usage: wintervale-scenegen [--size WxH] [--form pack|cache] [--preview FILE] OUTDIR\n";
 
-bool parseOptions(int argc, char **argv, Options &options) {
+constexpr const char *kHelp =
+    "usage: wintervale-scenegen [--size WxH] [--form pack|cache] [--preview FILE] OUTDIR\n"
+    "Paints the default scene of the wintervale screensaver into the folder OUTDIR\n"
+    "(made if missing): the background, 16 collision layers, the sleigh, reindeer,\n"
+    "star, flakes and icon, and the marker painted-by that lists them.\n"
+    "  --size WxH       the size of the background and the layers, each side 64 to\n"
+    "                   16384 pixels (default 1920x1080)\n"
+    "  --form pack      BG.jpg and COL01.gif .. COL16.gif, as every pack (default)\n"
+    "  --form cache     BG.wvz and COL01.wvz .., the faster form of the saver's cache\n"
+    "  --preview FILE   also write a picture of the background beside its 16 depths\n"
+    "  -h, --help       print this help and exit\n"
+    "  --version        print the version and exit\n"
+    "Exit status: 0 done; 1 the pictures cannot be written; 2 bad arguments.\n";
+
+enum class Request { Run, Help, Version, Bad };
+
+// `problem` says what is wrong with a bad command line, where it can.
+Request parseOptions(int argc, char **argv, Options &options, std::string &problem) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
-            if (!parseSize(argv[++i], options.width, options.height))
-                return false;
+        if (isHelpOption(argv[i])) {
+            return Request::Help;
+        } else if (isVersionOption(argv[i])) {
+            return Request::Version;
+        } else if (std::strcmp(argv[i], "--size") == 0) {
+            problem = takeSizeOption(argc, argv, i, options.width, options.height);
+            if (!problem.empty())
+                return Request::Bad;
         } else if (std::strcmp(argv[i], "--form") == 0 && i + 1 < argc) {
             std::string form = argv[++i];
             if (form != "pack" && form != "cache")
-                return false;
+                return Request::Bad;
             options.form = form == "cache" ? kCacheForm : kPackForm;
         } else if (std::strcmp(argv[i], "--preview") == 0 && i + 1 < argc) {
             options.preview = argv[++i];
         } else if (argv[i][0] != '-' && options.outDir.empty()) {
             options.outDir = argv[i];
         } else {
-            return false;
+            return Request::Bad;
         }
     }
-    return !options.outDir.empty();
+    return options.outDir.empty() ? Request::Bad : Request::Run;
 }
 
 // The picture's pixels as words 0x..RRGGBB; its rows are never padded, as a
@@ -181,10 +203,21 @@ bool writeScene(const Options &options, const std::string &folder) {
 
 int main(int argc, char **argv) {
     Options options;
-    if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: wintervale-scenegen [--size WxH] [--form pack|cache] [--preview FILE] OUTDIR\n");
+    std::string problem;
+    switch (parseOptions(argc, argv, options, problem)) {
+    case Request::Help:
+        std::fputs(kHelp, stdout);
+        return 0;
+    case Request::Version:
+        std::printf("wintervale-scenegen %s\n", WINTERVALE_VERSION);
+        return 0;
+    case Request::Bad:
+        if (!problem.empty())
+            std::fprintf(stderr, "wintervale-scenegen: %s\n", problem.c_str());
+        std::fputs(kUsage, stderr);
         return 2;
+    case Request::Run:
+        break;
     }
     std::error_code error;
     std::filesystem::create_directories(options.outDir, error);
