@@ -31,16 +31,18 @@ bool hostedRun() {
 }
 
 // SDL draws into an existing X window when SDL_WINDOWID names it (decimal).
-// Failures leave their reason in SDL's error text, as SDL's own do.
+// Failures leave their reason in SDL's error text, as SDL's own do, with the
+// value as the host gave it: SDL 1.2's SDL_SetError knows %s but not %lx.
 bool openHostWindow() {
     unsigned long window = hostWindowFromEnvironment();
+    const char *given = std::getenv("XSCREENSAVER_WINDOW");
     if (window == kBadHostWindow) {
-        SDL_SetError("XSCREENSAVER_WINDOW holds no window id: %s", std::getenv("XSCREENSAVER_WINDOW"));
+        SDL_SetError("XSCREENSAVER_WINDOW holds no window id: %s", given);
         return false;
     }
     int width = 0, height = 0;
     if (!xWindowSize(window, &width, &height)) {
-        SDL_SetError("XSCREENSAVER_WINDOW names no window on the display: 0x%lx", window);
+        SDL_SetError("XSCREENSAVER_WINDOW names no window on the display: %s", given);
         return false;
     }
     setHostEnvironment("SDL_WINDOWID", std::to_string(window).c_str());

@@ -144,17 +144,28 @@ TEST(HostedRun, AHostWindowValueThatNamesNoWindowEndsStartUpWith254) {
     XvfbServer x;
     ASSERT_TRUE(x.ready());
     std::string binary = installWithPack("bad-host-window");
-    const std::string noSuchWindow = "0x7ffff00";
-    for (const std::string value : {"garbage", "0x", "-5", "12abc", " 42", "99999999999999999999999",
-                                    noSuchWindow.c_str()}) {
-        SCOPED_TRACE(value);
-        pid_t saver = x.start(binary, {"/S"}, {"XSCREENSAVER_WINDOW=" + value});
+    const std::string noId = "Unable to initialize SDL: XSCREENSAVER_WINDOW holds no window id: ";
+    const std::string noWindow = "Unable to initialize SDL: XSCREENSAVER_WINDOW names no window on the display: ";
+    // The line names the value as it was given, hex or decimal.
+    const struct {
+        std::string value, line;
+    } cases[] = {
+        {"garbage", noId + "garbage\n"},
+        {"0x", noId + "0x\n"},
+        {"-5", noId + "-5\n"},
+        {"12abc", noId + "12abc\n"},
+        {" 42", noId + " 42\n"},
+        {"99999999999999999999999", noId + "99999999999999999999999\n"},
+        {"0x7ffff00", noWindow + "0x7ffff00\n"},
+        {"134217471", noWindow + "134217471\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        pid_t saver = x.start(binary, {"/S"}, {"XSCREENSAVER_WINDOW=" + c.value});
         int status = -1;
         ASSERT_TRUE(x.wait(saver, kEndMs, &status));
         EXPECT_EQ(status, 254);
-        std::string text = x.stderrOf(saver);
-        EXPECT_EQ(text.rfind("Unable to initialize SDL: XSCREENSAVER_WINDOW ", 0), 0u) << text;
-        EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+        EXPECT_EQ(x.stderrOf(saver), c.line);
     }
     EXPECT_TRUE(x.windowsNamed("^Wintervale").empty());
 }
