@@ -17,6 +17,8 @@
 #include <SDL/SDL_image.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -185,6 +187,12 @@ void abandonLoading() {
     scene.dataFolder.clear();
     scene.backgroundFile = kPackForm.background;
     scene.layerSuffix = kPackForm.layerSuffix;
+}
+
+bool pictureFileOpens(const std::string &path) {
+    std::error_code error;
+    // A folder opens as a stream on Linux, but holds no picture.
+    return std::filesystem::is_regular_file(path, error) && std::ifstream(path).is_open();
 }
 
 std::string directoryOf(const std::string &path) {

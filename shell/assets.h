@@ -18,6 +18,11 @@ constexpr int kMinScreenHeight = 11;
 // made so far in the scene and the loading screen where it stood.
 bool loadAssets();
 
+// Whether a picture that failed to load opens as a file at all: if not, it is
+// missing, unreadable or no file; if so, it is no usable picture (it does
+// not decode, or is too small to halve).
+bool pictureFileOpens(const std::string &path);
+
 // The loading screen's title, credits and mode lines.
 void showLoadingCredits();
 

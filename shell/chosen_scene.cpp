@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -26,10 +25,7 @@ std::string sceneFolderProblem(const std::string &folder) {
 }
 
 std::string pictureProblem(const std::string &folder, const std::string &name) {
-    std::error_code error;
-    // A folder opens as a stream on Linux, but holds no picture.
-    bool opens = fs::is_regular_file(folder + name, error) && std::ifstream(folder + name).is_open();
-    return name + (opens ? " is not a usable picture" : " is missing or unreadable");
+    return name + (pictureFileOpens(folder + name) ? " is not a usable picture" : " is missing or unreadable");
 }
 
 bool loadChosenScene(const std::string &folder) {

@@ -26,6 +26,24 @@ constexpr uint32_t kVideoFlags = SDL_FULLSCREEN | SDL_DOUBLEBUF | SDL_ANYFORMAT;
 // In a host's window the window's own size is the screen.
 constexpr uint32_t kHostedVideoFlags = SDL_DOUBLEBUF | SDL_ANYFORMAT;
 
+// The default pack is the last resort: when it fails, the run ends with its
+// status and one line naming the picture, as xscreensaver's hacks do
+// ("wintervale: /usr/games/Wintervale/COL07.gif: cannot be read").
+void reportLoadFailure() {
+    if (scene.screenWidth < 1 || scene.screenHeight < kMinScreenHeight) {
+        std::fprintf(stderr, "wintervale: a %i x %i screen is too small for the scene\n", scene.screenWidth,
+                     scene.screenHeight);
+        return;
+    }
+    if (scene.failedFile.empty()) { // no file's fault: a picture too small to shrink, or no memory
+        std::fprintf(stderr, "wintervale: %s: its pictures cannot be set up\n", scene.dataFolder.c_str());
+        return;
+    }
+    std::string path = scene.dataFolder + scene.failedFile;
+    std::fprintf(stderr, "wintervale: %s: %s\n", path.c_str(),
+                 pictureFileOpens(path) ? "not a usable picture" : "cannot be read");
+}
+
 bool hostedRun() {
     return hostWindowFromEnvironment() != kNoHostWindow;
 }
@@ -105,10 +123,14 @@ int startUp(const RunOptions &options) {
         return kRunEnded;
     if (loadPaintedScene())
         return kRunEnded;
-    if (!loadAssets())
+    if (!loadAssets()) {
+        reportLoadFailure();
         return kRunStartUpFailed;
-    if (!setUpFlakes())
+    }
+    if (!setUpFlakes()) {
+        reportLoadFailure();
         return kRunFlakesFailed;
+    }
     return kRunEnded;
 }
 

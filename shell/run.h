@@ -25,7 +25,8 @@ bool activateRunningInstance();                 // a window titled kWindowTitle 
 // (shell/chosen_scene.h), else, or when those cannot be shown, the default
 // scene: painted for the screen when it can be, else the pack beside the
 // program. kRunEnded when the scene is ready; else kRunStartUpFailed or
-// kRunFlakesFailed, the default pack's own failures.
+// kRunFlakesFailed, the default pack's own failures, with one line on stderr
+// naming the picture that failed.
 int startUp(const RunOptions &options);
 bool openDisplay(); // seeds the random source, opens the full-screen mode
 bool openVideo(int width, int height, int bitsPerPixel, uint32_t flags); // 0: the desktop's value

@@ -205,7 +205,7 @@ TEST(ShellEndToEnd, WithoutADisplayOnlyARunIsAttemptedAndItReportsWhy) {
     EXPECT_EQ(err.rfind("Unable to initialize SDL: ", 0), 0u) << err;
 }
 
-TEST(ShellEndToEnd, EveryBrokenPackEndsStartUpWith254AndNoMessage) {
+TEST(ShellEndToEnd, EveryBrokenPackEndsStartUpWith254AndOneLineNamingThePicture) {
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
     std::string dir = installedCopy("broken-packs");
@@ -219,7 +219,7 @@ TEST(ShellEndToEnd, EveryBrokenPackEndsStartUpWith254AndNoMessage) {
         int status = -1;
         ASSERT_TRUE(x.wait(saver, kStartMs, &status)) << "still running";
         EXPECT_EQ(status, 254);
-        EXPECT_EQ(x.stderrOf(saver), "");
+        EXPECT_EQ(x.stderrOf(saver), "wintervale: " + dir + "Wintervale/" + breakage.fault + "\n");
     }
 }
 
@@ -233,7 +233,7 @@ TEST(ShellEndToEnd, AMissingFlakePictureEndsWith253) {
     int status = -1;
     ASSERT_TRUE(x.wait(saver, kStartMs, &status));
     EXPECT_EQ(status, 253);
-    EXPECT_EQ(x.stderrOf(saver), "");
+    EXPECT_EQ(x.stderrOf(saver), "wintervale: " + dir + "Wintervale/Flake4.png: cannot be read\n");
 }
 
 namespace {
@@ -303,7 +303,8 @@ TEST(ShellEndToEnd, TheLoadingScreenShowsEveryStep) {
     int status = -1;
     ASSERT_TRUE(x.wait(saver, kEndMs, &status));
     EXPECT_EQ(status, 253);
-    EXPECT_EQ(x.stderrOf(saver), "");
+    // A pipe is no file to read a picture from, even once it gave its bytes.
+    EXPECT_EQ(x.stderrOf(saver), "wintervale: " + dir + "Wintervale/Flake1.png: cannot be read\n");
 }
 
 TEST(ShellEndToEnd, TheDefaultSceneLoadsAndRuns) {

@@ -137,9 +137,12 @@ TEST(SceneOption, ThePackBesideTheProgramKeepsItsStatuses) {
     ASSERT_TRUE(fs::remove(dir + "broken/Flake2.png"));
     const std::string line = "wintervale: --scene " + dir +
                              "broken: Flake2.png is missing or unreadable; showing the default scene\n";
+    // The default pack's own failure is named last, on a line of its own.
     for (int status : {253, 254}) {
+        std::string failed = "wintervale: " + dir + "Wintervale/Flake4.png: cannot be read\n";
         if (status == 254) {
-            ASSERT_TRUE(fs::remove(dir + "Wintervale/COL07.gif"));
+            ASSERT_TRUE(writeBytes(dir + "Wintervale/COL07.gif", "GIF89a, cut short"));
+            failed = "wintervale: " + dir + "Wintervale/COL07.gif: not a usable picture\n";
         }
         for (const std::vector<std::string> &args :
              std::vector<std::vector<std::string>>{{"/S"}, {"/S", "--scene", dir + "broken"}}) {
@@ -147,7 +150,7 @@ TEST(SceneOption, ThePackBesideTheProgramKeepsItsStatuses) {
             int ended = -1;
             ASSERT_TRUE(x.wait(saver, kStartMs, &ended)) << "still running";
             EXPECT_EQ(ended, status) << args.size();
-            EXPECT_EQ(x.stderrOf(saver), args.size() == 1 ? "" : line);
+            EXPECT_EQ(x.stderrOf(saver), (args.size() == 1 ? "" : line) + failed);
         }
     }
 }
@@ -219,5 +222,7 @@ TEST(SceneOption, TheLoadingScreenStartsAgainBlankForTheDefaultPack) {
     ASSERT_TRUE(x.wait(saver, kEndMs, &status));
     EXPECT_EQ(status, 253);
     EXPECT_EQ(x.stderrOf(saver), "wintervale: --scene " + dir +
-                                     "red: Flake4.png is missing or unreadable; showing the default scene\n");
+                                     "red: Flake4.png is missing or unreadable; showing the default scene\n"
+                                     "wintervale: " +
+                                     dir + "Wintervale/Flake1.png: cannot be read\n");
 }

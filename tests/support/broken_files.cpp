@@ -133,40 +133,49 @@ Apply tinyPng(const char *name, int width, int height) {
 std::vector<PackBreakage> failingPackBreakages() {
     const std::string bg = "Loading background image", layers = "Loading collision layers",
                       sleigh = "Loading Santa Claus", star = "Loading star";
+    auto unread = [](const char *name) { return std::string(name) + ": cannot be read"; };
+    auto unusable = [](const char *name) { return std::string(name) + ": not a usable picture"; };
     // Pictures whose header claims more than memory could hold, and just
     // under SDL's own limits on a surface's size (16383 x 65535).
     return {
-        {"BG.jpg missing", removeFile("BG.jpg"), bg, 85, 0},
-        {"BG.jpg empty", emptyFile("BG.jpg"), bg, 85, 0},
-        {"BG.jpg cut in half", truncated("BG.jpg"), bg, 85, 0},
-        {"BG.jpg a text file", textFile("BG.jpg"), bg, 85, 0},
-        {"BG.jpg a folder", directory("BG.jpg"), bg, 85, 0},
-        {"BG.jpg claims 65500 x 65500", claimed("BG.jpg", 65500, 65500), bg, 85, 0},
-        {"BG.jpg claims 16000 x 65000", claimed("BG.jpg", 16000, 65000), bg, 85, 0},
-        {"COL01.gif missing", removeFile("COL01.gif"), layers, 100, 0},
-        {"COL03.gif claims 16000 x 65000", claimed("COL03.gif", 16000, 65000), layers, 100, 6},
-        {"COL05.gif cut just before its end", truncated("COL05.gif", 0.999), layers, 100, 20},
-        {"COL07.gif missing", removeFile("COL07.gif"), layers, 100, 33},
-        {"COL16.gif empty", emptyFile("COL16.gif"), layers, 100, 93},
-        {"SANTA_LEFT.png missing", removeFile("SANTA_LEFT.png"), sleigh, 115, 0},
-        {"SANTA_LEFT.png one pixel wide", tinyPng("SANTA_LEFT.png", 1, 30), sleigh, 115, 0},
-        {"SANTA_RIGHT.png cut in half", truncated("SANTA_RIGHT.png"), sleigh, 115, 25},
-        {"SANTA_RIGHT.png cut short", truncated("SANTA_RIGHT.png", 0.3), sleigh, 115, 25},
+        {"BG.jpg missing", removeFile("BG.jpg"), bg, 85, 0, unread("BG.jpg")},
+        {"BG.jpg empty", emptyFile("BG.jpg"), bg, 85, 0, unusable("BG.jpg")},
+        {"BG.jpg cut in half", truncated("BG.jpg"), bg, 85, 0, unusable("BG.jpg")},
+        {"BG.jpg a text file", textFile("BG.jpg"), bg, 85, 0, unusable("BG.jpg")},
+        {"BG.jpg a folder", directory("BG.jpg"), bg, 85, 0, unread("BG.jpg")},
+        {"BG.jpg claims 65500 x 65500", claimed("BG.jpg", 65500, 65500), bg, 85, 0, unusable("BG.jpg")},
+        {"BG.jpg claims 16000 x 65000", claimed("BG.jpg", 16000, 65000), bg, 85, 0, unusable("BG.jpg")},
+        {"COL01.gif missing", removeFile("COL01.gif"), layers, 100, 0, unread("COL01.gif")},
+        {"COL03.gif claims 16000 x 65000", claimed("COL03.gif", 16000, 65000), layers, 100, 6,
+         unusable("COL03.gif")},
+        {"COL05.gif cut just before its end", truncated("COL05.gif", 0.999), layers, 100, 20,
+         unusable("COL05.gif")},
+        {"COL07.gif missing", removeFile("COL07.gif"), layers, 100, 33, unread("COL07.gif")},
+        {"COL16.gif empty", emptyFile("COL16.gif"), layers, 100, 93, unusable("COL16.gif")},
+        {"SANTA_LEFT.png missing", removeFile("SANTA_LEFT.png"), sleigh, 115, 0, unread("SANTA_LEFT.png")},
+        {"SANTA_LEFT.png one pixel wide", tinyPng("SANTA_LEFT.png", 1, 30), sleigh, 115, 0,
+         unusable("SANTA_LEFT.png")},
+        {"SANTA_RIGHT.png cut in half", truncated("SANTA_RIGHT.png"), sleigh, 115, 25,
+         unusable("SANTA_RIGHT.png")},
+        {"SANTA_RIGHT.png cut short", truncated("SANTA_RIGHT.png", 0.3), sleigh, 115, 25,
+         unusable("SANTA_RIGHT.png")},
         {"REINDEER_LEFT.png claims 16000 x 65000", claimed("REINDEER_LEFT.png", 16000, 65000), sleigh, 115,
-         50},
-        {"REINDEER_RIGHT.png one pixel high", tinyPng("REINDEER_RIGHT.png", 40, 1), sleigh, 115, 75},
-        {"STAR.png missing", removeFile("STAR.png"), star, 130, 0},
-        {"STAR.png a folder", directory("STAR.png"), star, 130, 0},
-        {"STAR.png a text file", textFile("STAR.png"), star, 130, 0},
+         50, unusable("REINDEER_LEFT.png")},
+        {"REINDEER_RIGHT.png one pixel high", tinyPng("REINDEER_RIGHT.png", 40, 1), sleigh, 115, 75,
+         unusable("REINDEER_RIGHT.png")},
+        {"STAR.png missing", removeFile("STAR.png"), star, 130, 0, unread("STAR.png")},
+        {"STAR.png a folder", directory("STAR.png"), star, 130, 0, unread("STAR.png")},
+        {"STAR.png a text file", textFile("STAR.png"), star, 130, 0, unusable("STAR.png")},
         {"data folder missing",
-         [](const std::string &folder) { return std::filesystem::remove_all(folder) > 0; }, bg, 85, 0},
+         [](const std::string &folder) { return std::filesystem::remove_all(folder) > 0; }, bg, 85, 0,
+         unread("BG.jpg")},
         {"data folder a file",
          [](const std::string &folder) {
              std::filesystem::remove_all(folder);
              std::string path = folder.substr(0, folder.size() - 1); // without the trailing '/'
              return writeBytes(path, "not a folder\n");
          },
-         bg, 85, 0},
+         bg, 85, 0, unread("BG.jpg")},
     };
 }
 
@@ -198,10 +207,12 @@ std::vector<OddPhoto> oddPhotos() {
     return {
         {"folder", [](Dir dir) { return makeDirectoryAt(dir + "photos") ? dir + "photos" : ""; },
          "is a folder, not a picture", false},
-        {"pipe", [](Dir dir) { return mkfifo((dir + "pipe.jpg").c_str(), 0600) == 0 ? dir + "pipe.jpg" : ""; },
+        {"pipe",
+         [](Dir dir) { return mkfifo((dir + "pipe.jpg").c_str(), 0600) == 0 ? dir + "pipe.jpg" : ""; },
          "is a pipe, not a picture", false},
         {"dev_zero", [](Dir) { return std::string("/dev/zero"); }, "is a device, not a picture", false},
-        {"socket", [](Dir dir) { return makeSocketAt(dir + "socket.jpg"); }, "is a socket, not a picture", false},
+        {"socket", [](Dir dir) { return makeSocketAt(dir + "socket.jpg"); }, "is a socket, not a picture",
+         false},
         {"over_the_limit", [](Dir dir) { return makeSparseFile(dir + "huge.jpg", kMaxPhotoBytes + 1); },
          "too large: 257 MB, over 256 MB", false},
         {"unreadable",

@@ -22,9 +22,10 @@ struct PackBreakage {
     std::string stopText; // the last line drawn
     int stopY;            // its row
     int stopPercent;      // its bar, -1 none
+    std::string fault;    // "FILE: REASON" as the program names it, FILE in the data folder
 };
 
-// Each of these leaves start-up unable to finish: status 254, no message.
+// Each of these leaves start-up unable to finish: status 254.
 std::vector<PackBreakage> failingPackBreakages();
 
 // A path a user may name as a photo that is no regular file of a usable
