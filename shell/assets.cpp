@@ -6,10 +6,12 @@
 #include "scene/sleigh.h"
 #include "scene/star.h"
 #include "shell/decode_ahead.h"
+#include "shell/loading_stop.h"
 #include "shell/pack_marker.h"
+#include "shell/picture_release.h"
 #include "shell/pictures.h"
 #include "shell/progress.h"
-#include "shell/run.h"
+#include "shell/video.h"
 #include "toolkit/scale.h"
 #include "toolkit/surface.h"
 

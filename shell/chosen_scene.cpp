@@ -3,7 +3,6 @@
 #include "scene/flakes.h"
 #include "scene/scene.h"
 #include "shell/assets.h"
-#include "shell/run.h"
 
 #include <SDL/SDL.h>
 
@@ -25,7 +24,8 @@ std::string sceneFolderProblem(const std::string &folder) {
 }
 
 std::string pictureProblem(const std::string &folder, const std::string &name) {
-    return name + (pictureFileOpens(folder + name) ? " is not a usable picture" : " is missing or unreadable");
+    bool opens = pictureFileOpens(folder + name);
+    return name + (opens ? " is not a usable picture" : " is missing or unreadable");
 }
 
 bool loadChosenScene(const std::string &folder) {

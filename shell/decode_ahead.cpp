@@ -1,8 +1,7 @@
 #include "shell/decode_ahead.h"
 
-#include "shell/progress.h"
+#include "shell/loading_stop.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -26,10 +25,6 @@ struct DecodeAhead {
 };
 
 namespace {
-
-// Loaders between start and end; only the main thread changes it, the stop
-// path reads it.
-std::atomic<int> loadersUnderWay{0};
 
 // The wait of the main thread is cut into slices this long, so that a stop
 // signal is seen within one of them.
@@ -72,7 +67,7 @@ DecodeAhead *startDecodeAhead(const std::vector<PictureJob> &jobs, int width, in
     ahead->held = held > 0 ? static_cast<size_t>(held) : 1;
     ahead->made.assign(jobs.size(), nullptr);
     ahead->finished.assign(jobs.size(), 0);
-    ++loadersUnderWay;
+    noteLoadersStarted();
     // pthread_create reports a failure where std::thread would throw; with
     // no worker at all, takePicture makes each picture itself.
     for (int n = workers; n > 0; --n) {
@@ -117,9 +112,5 @@ void endDecodeAhead(DecodeAhead *ahead) {
         if (picture != nullptr)
             SDL_FreeSurface(picture);
     delete ahead;
-    --loadersUnderWay;
-}
-
-bool decodeAheadUnderWay() {
-    return loadersUnderWay.load() > 0;
+    noteLoadersEnded();
 }

@@ -32,13 +32,10 @@ int decodeWorkerCount();
 // Waits for job i's picture and hands it over (null: making it failed). Jobs
 // are taken in order, each once. While waiting it looks at the stop signal
 // every 10 ms or so, and ends the process at once when one came
-// (endLoadingIfStopped, progress.h).
+// (endLoadingIfStopped, loading_stop.h).
 SDL_Surface *takePicture(DecodeAhead *ahead, size_t i);
 
 // Lets each worker finish the picture it is making, joins them, frees every
-// picture made and not taken, and the record.
+// picture made and not taken, and the record. From startDecodeAhead to here
+// a worker may be inside SDL: loading_stop.h knows, and leaves SDL alone.
 void endDecodeAhead(DecodeAhead *ahead);
-
-// True from startDecodeAhead to endDecodeAhead: a worker may be inside SDL,
-// so SDL must not be shut down under it.
-bool decodeAheadUnderWay();

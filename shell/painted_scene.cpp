@@ -4,6 +4,7 @@
 #include "scene/flakes.h"
 #include "scene/scene.h"
 #include "shell/assets.h"
+#include "shell/loading_stop.h"
 #include "shell/pack_marker.h"
 #include "shell/painter.h"
 #include "shell/photo_file.h"

@@ -1,13 +1,9 @@
 #include "shell/progress.h"
 
-#include "platform/host.h"
 #include "scene/scene.h"
-#include "shell/decode_ahead.h"
-#include "shell/run.h"
 #include "scene/screen.h"
+#include "shell/loading_stop.h"
 #include "toolkit/surface.h"
-
-#include <unistd.h>
 
 namespace {
 constexpr char kFullCell = static_cast<char>(219); // a solid 8x8 block in the built-in font
@@ -66,20 +62,4 @@ void showProgress(std::string text, int y, int percent) {
     drawText(scene.progressLine.c_str(), kProgressX, y, kProgressGrey, kProgressGrey, kProgressGrey, 255);
     unlockScreen();
     presentLine(y, static_cast<int>(scene.progressLine.size()));
-}
-
-void endLoadingIfStopped() {
-    if (!stopSignalled())
-        return;
-    // SDL_Quit puts the screen back as it was. But a worker may be in the
-    // middle of a picture, reading the screen's format, and SDL_Quit would
-    // free it under the worker; then the process ends without it. That is
-    // sound: the mode is the desktop's own size, so there is no video mode to
-    // switch back, and what SDL holds on the X server (window, grabs, the
-    // shared image, already marked for removal) goes when the connection
-    // closes. _exit, not exit: exit's handlers (SDL_Quit among them) would
-    // run beside the workers all the same, and the workers end with it.
-    if (!decodeAheadUnderWay())
-        closeVideo();
-    _exit(kRunEnded);
 }

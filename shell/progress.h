@@ -12,11 +12,5 @@ constexpr int kProgressX = 10;     // px, left edge of every line
 // in dark grey over what is there (the screen is never cleared, so a bar can
 // only grow), and shows it at once: the whole screen the first time and on a
 // page-flipping screen, else only the rows of the line. Needs the open
-// screen. Ends the process first when a stop signal came (below).
+// screen. Ends the process first when a stop signal came (loading_stop.h).
 void showProgress(std::string text, int y, int percent);
-
-// A stop signal (SIGTERM, SIGINT) during the loading screen ends the process
-// here with status kRunEnded (0), at once: SDL is shut down unless workers
-// are still making pictures (see progress.cpp). Nothing when none came.
-// showProgress checks first thing; long loops of start-up check too.
-void endLoadingIfStopped();

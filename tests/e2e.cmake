@@ -1,4 +1,8 @@
 # End-to-end tests of the real program in Xvfb that live in tests/e2e/.
+add_executable(shell_e2e_test e2e/shell_e2e_test.cpp)
+target_link_libraries(shell_e2e_test PRIVATE test_support)
+gtest_discover_tests(shell_e2e_test PROPERTIES TIMEOUT 180 LABELS e2e)
+
 add_executable(loading_stop_e2e_test e2e/loading_stop_e2e_test.cpp)
 target_link_libraries(loading_stop_e2e_test PRIVATE test_support)
 gtest_discover_tests(loading_stop_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)

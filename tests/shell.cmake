@@ -1,19 +1,15 @@
 # The screensaver shell: command line, input, loading screen, start-up with
-# fixture packs in-process, and the real binary end to end in Xvfb.
+# fixture packs in-process; the real binary end to end in Xvfb is in e2e.cmake.
 add_executable(shell_test
   shell_command_line_test.cpp
   shell_input_test.cpp
-  shell_options_test.cpp
   shell_loading_test.cpp
   shell_pictures_test.cpp
   shell_progress_test.cpp
+  shell/options_test.cpp
   shell/painter_test.cpp
   shell/photo_file_test.cpp
   shell/scene_cache_test.cpp
 )
 target_link_libraries(shell_test PRIVATE test_support)
 gtest_discover_tests(shell_test PROPERTIES TIMEOUT 120)
-
-add_executable(shell_e2e_test shell_e2e_test.cpp)
-target_link_libraries(shell_e2e_test PRIVATE test_support)
-gtest_discover_tests(shell_e2e_test PROPERTIES TIMEOUT 180 LABELS e2e)
