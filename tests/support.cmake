@@ -4,6 +4,7 @@ add_library(test_support STATIC
   support/dummy_video.cpp
   support/fixture_pack.cpp
   support/broken_files.cpp
+  support/two_scenes.cpp
   support/xvfb.cpp
   support/xscreensaver.cpp
 )

@@ -40,3 +40,31 @@ inline bool isHelpOption(const char *arg) {
 inline bool isVersionOption(const char *arg) {
     return std::strcmp(arg, "--version") == 0;
 }
+
+// What a command line asks of a painting tool.
+enum class Request { Run, Help, Version, Bad };
+
+// What a tool the command line names (`program`, such as "wintervale-photo")
+// answers to all but Request::Run: the help (`help`, whole lines) or
+// "PROGRAM VERSION" on stdout with status 0; for Request::Bad, `problem` (if
+// any) and the usage (`usage`, whole lines) on stderr with status 2. -1 for
+// Request::Run: the tool goes on.
+inline int answerRequest(Request request, const char *program, const char *version, const char *help,
+                         const char *usage, const std::string &problem) {
+    switch (request) {
+    case Request::Help:
+        std::fputs(help, stdout);
+        return 0;
+    case Request::Version:
+        std::printf("%s %s\n", program, version);
+        return 0;
+    case Request::Bad:
+        if (!problem.empty())
+            std::fprintf(stderr, "%s: %s\n", program, problem.c_str());
+        std::fputs(usage, stderr);
+        return 2;
+    case Request::Run:
+        break;
+    }
+    return -1;
+}

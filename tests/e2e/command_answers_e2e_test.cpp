@@ -30,7 +30,8 @@ std::string contents(const std::string &path) {
 
 // The arguments are plain words: no quoting is needed for the shell.
 Answer run(const std::string &program, const std::vector<std::string> &args) {
-    std::string dir = std::filesystem::temp_directory_path().string() + "/answers-" + std::to_string(getpid());
+    std::string dir =
+        std::filesystem::temp_directory_path().string() + "/answers-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::string command = "env -u DISPLAY -u SDL_VIDEODRIVER '" + kBuild + program + "'";
     for (const std::string &arg : args)
@@ -81,7 +82,8 @@ std::vector<Question> questions() {
 #ifdef WINTERVALE_PHOTO_BUILT
         {"wintervale-photo", {"--size", "99999x10", "a.jpg", "out"}, 2, "",
          "wintervale-photo: --size 99999x10: each side must be 64 to 16384 pixels\n"},
-        {"wintervale-photo", {"a.jpg", "out", "--size"}, 2, "", "wintervale-photo: --size needs WIDTHxHEIGHT\n"},
+        {"wintervale-photo", {"a.jpg", "out", "--size"}, 2, "",
+         "wintervale-photo: --size needs WIDTHxHEIGHT\n"},
 #endif
     };
     all.insert(all.end(), more.begin(), more.end());

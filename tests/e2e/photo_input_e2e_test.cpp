@@ -4,6 +4,7 @@
 // pack is found in the cache under the name it has always had.
 #include "tests/support/broken_files.h"
 #include "tests/support/fixture_pack.h"
+#include "tests/support/two_scenes.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,13 @@ constexpr int kStartMs = 30000; // generous: the machine may be busy
 // Far above the 0.1 s the program takes; a saver stuck on its photo never ends.
 constexpr int kStopMs = 2000;
 
-// The fixture's night sky is dark blue; the red pack's background is red.
-bool mostly(const Screenshot &shot, bool red) {
-    int count = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const uint8_t *p = shot.at(x, y);
-            count += red ? p[0] > 150 && p[1] < 90 && p[2] < 90 : p[2] > p[0] + 20 && p[0] < 60;
-        }
-    return count > shot.width * shot.height / 2;
-}
-
 // Runs the saver with args until `red` tells the scene shown, then stops it
 // with SIGTERM: it must end within kStopMs with 0. Returns its stderr.
 std::string runUntilShown(XvfbServer &x, const std::string &program, const std::vector<std::string> &args,
                           bool red, const EnvChanges &env = {}) {
     pid_t saver = x.start(program, args, env);
     EXPECT_TRUE(x.waitForWindow(saver, kStartMs));
-    EXPECT_TRUE(x.waitForScreen(kStartMs, [red](const Screenshot &s) { return mostly(s, red); }))
+    EXPECT_TRUE(x.waitForScreen(kStartMs, red ? showsRedScene : showsFixtureScene))
         << "the expected scene did not show";
     long long sent = steadyMs();
     kill(saver, SIGTERM);
@@ -78,9 +68,7 @@ TEST(PhotoCache, APhotoFindsItsPackUnderTheNameItHasAlwaysHad) {
     ASSERT_TRUE(writeBytes(dir + "photo.jpg", "foobar"));
     std::string cache = dir + "cache";
     std::string pack = cache + "/wintervale/photo-85944171f73967e8-" WINTERVALE_VERSION "-320x240/";
-    FixturePack red;
-    ASSERT_TRUE(writeFixturePack(pack, red));
-    ASSERT_TRUE(writeJpeg(pack + "BG.jpg", Image(red.width, red.height, 200, 40, 40), 95));
+    ASSERT_TRUE(writeRedPack(pack));
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());
     EXPECT_EQ(runUntilShown(x, dir + "wintervale", {"/S", "--photo", dir + "photo.jpg"}, true,

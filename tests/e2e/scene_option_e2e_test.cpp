@@ -4,6 +4,7 @@
 #include "tests/shell_screen.h"
 #include "tests/support/broken_files.h"
 #include "tests/support/fixture_pack.h"
+#include "tests/support/two_scenes.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,13 @@ namespace {
 constexpr int kStartMs = 30000; // generous: the machine may be busy
 constexpr int kEndMs = 15000;
 
-// The default fixture's night sky is dark blue; the chosen pack's is red.
-bool mostly(const Screenshot &shot, bool red) {
-    int count = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const uint8_t *p = shot.at(x, y);
-            count += red ? p[0] > 150 && p[1] < 90 && p[2] < 90 : p[2] > p[0] + 20 && p[0] < 60;
-        }
-    return count > shot.width * shot.height / 2;
-}
+// The default scene here is the fixture pack beside the program; the chosen
+// one is red.
 bool showsChosenScene(const Screenshot &shot) {
-    return mostly(shot, true);
+    return showsRedScene(shot);
 }
 bool showsDefaultScene(const Screenshot &shot) {
-    return mostly(shot, false);
-}
-
-// A pack with a red background, written into folder.
-void writeRedPack(const std::string &folder) {
-    FixturePack pack;
-    ASSERT_TRUE(writeFixturePack(folder, pack));
-    ASSERT_TRUE(writeJpeg(folder + "BG.jpg", Image(pack.width, pack.height, 200, 40, 40), 95));
+    return showsFixtureScene(shot);
 }
 
 // Runs the saver with args until `shows` holds, stops it with SIGTERM and
@@ -64,7 +50,7 @@ std::string runUntilShown(XvfbServer &x, const std::string &program, const std::
 TEST(SceneOption, TheChosenPackShowsFromAnAbsoluteOrARelativeFolder) {
     std::string dir = installedCopy("scene-option");
     ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
-    ASSERT_NO_FATAL_FAILURE(writeRedPack(dir + "red/"));
+    ASSERT_TRUE(writeRedPack(dir + "red/"));
     // Relative to the working directory the test runs in, which the saver keeps.
     std::string relative = fs::relative(dir + "red", fs::current_path()).string();
     ASSERT_NE(relative[0], '/');
@@ -114,7 +100,7 @@ TEST(SceneOption, AnUnusablePackGivesWayToTheDefaultSceneWithOneLine) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reason);
         fs::remove_all(dir + "red");
-        ASSERT_NO_FATAL_FAILURE(writeRedPack(pack));
+        ASSERT_TRUE(writeRedPack(pack));
         ASSERT_TRUE(c.breakPack(pack));
         std::string err =
             runUntilShown(x, dir + "wintervale", {"/S", "--scene", dir + "red"}, showsDefaultScene);
@@ -124,7 +110,7 @@ TEST(SceneOption, AnUnusablePackGivesWayToTheDefaultSceneWithOneLine) {
 
 TEST(SceneOption, ThePackBesideTheProgramKeepsItsStatuses) {
     std::string dir = installedCopy("scene-statuses");
-    ASSERT_NO_FATAL_FAILURE(writeRedPack(dir + "red/"));
+    ASSERT_TRUE(writeRedPack(dir + "red/"));
     ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
     ASSERT_TRUE(fs::remove(dir + "Wintervale/Flake4.png"));
     XvfbServer x("320x240x24");
@@ -133,7 +119,7 @@ TEST(SceneOption, ThePackBesideTheProgramKeepsItsStatuses) {
     EXPECT_EQ(runUntilShown(x, dir + "wintervale", {"/S", "--scene", dir + "red"}, showsChosenScene), "");
 
     // A chosen pack that fails late, then the default one: the default's status.
-    ASSERT_NO_FATAL_FAILURE(writeRedPack(dir + "broken/"));
+    ASSERT_TRUE(writeRedPack(dir + "broken/"));
     ASSERT_TRUE(fs::remove(dir + "broken/Flake2.png"));
     const std::string line = "wintervale: --scene " + dir +
                              "broken: Flake2.png is missing or unreadable; showing the default scene\n";
@@ -197,7 +183,7 @@ TEST(SceneOption, TheLoadingScreenStartsAgainBlankForTheDefaultPack) {
     fs::remove(held);
     ASSERT_EQ(mkfifo(held.c_str(), 0600), 0);
     // The chosen pack fails with its flake bar at half: five full cells.
-    ASSERT_NO_FATAL_FAILURE(writeRedPack(dir + "red/"));
+    ASSERT_TRUE(writeRedPack(dir + "red/"));
     ASSERT_TRUE(fs::remove(dir + "red/Flake4.png"));
     XvfbServer x("640x200x24");
     ASSERT_TRUE(x.ready());

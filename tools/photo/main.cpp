@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr const char *kUsage = "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR";
+constexpr const char *kUsage = "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR\n";
 
 constexpr const char *kHelp =
     "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR\n"
@@ -52,8 +52,6 @@ struct Options {
     std::string photo;
     std::string outDir;
 };
-
-enum class Request { Run, Help, Version, Bad };
 
 // After "--" every argument is a path, even one that starts with '-'.
 // `problem` says what is wrong with a bad command line, where it can.
@@ -97,21 +95,10 @@ int fail(const std::string &file, const std::string &reason, int status) {
 int main(int argc, char **argv) {
     Options options;
     std::string problem;
-    switch (parseOptions(argc, argv, options, problem)) {
-    case Request::Help:
-        std::fputs(kHelp, stdout);
-        return 0;
-    case Request::Version:
-        std::printf("wintervale-photo %s\n", WINTERVALE_VERSION);
-        return 0;
-    case Request::Bad:
-        if (!problem.empty())
-            std::fprintf(stderr, "wintervale-photo: %s\n", problem.c_str());
-        std::fprintf(stderr, "%s\n", kUsage);
-        return 2;
-    case Request::Run:
-        break;
-    }
+    Request request = parseOptions(argc, argv, options, problem);
+    int answered = answerRequest(request, "wintervale-photo", WINTERVALE_VERSION, kHelp, kUsage, problem);
+    if (answered >= 0)
+        return answered;
     // One thread: every step then runs in one fixed order, and the output
     // cannot depend on how the work was split.
     cv::setNumThreads(1);

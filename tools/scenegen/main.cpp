@@ -58,8 +58,6 @@ constexpr const char *kHelp =
     "  --version        print the version and exit\n"
     "Exit status: 0 done; 1 the pictures cannot be written; 2 bad arguments.\n";
 
-enum class Request { Run, Help, Version, Bad };
-
 // `problem` says what is wrong with a bad command line, where it can.
 Request parseOptions(int argc, char **argv, Options &options, std::string &problem) {
     for (int i = 1; i < argc; ++i) {
@@ -204,21 +202,10 @@ bool writeScene(const Options &options, const std::string &folder) {
 int main(int argc, char **argv) {
     Options options;
     std::string problem;
-    switch (parseOptions(argc, argv, options, problem)) {
-    case Request::Help:
-        std::fputs(kHelp, stdout);
-        return 0;
-    case Request::Version:
-        std::printf("wintervale-scenegen %s\n", WINTERVALE_VERSION);
-        return 0;
-    case Request::Bad:
-        if (!problem.empty())
-            std::fprintf(stderr, "wintervale-scenegen: %s\n", problem.c_str());
-        std::fputs(kUsage, stderr);
-        return 2;
-    case Request::Run:
-        break;
-    }
+    Request request = parseOptions(argc, argv, options, problem);
+    int answered = answerRequest(request, "wintervale-scenegen", WINTERVALE_VERSION, kHelp, kUsage, problem);
+    if (answered >= 0)
+        return answered;
     std::error_code error;
     std::filesystem::create_directories(options.outDir, error);
     std::string folder = options.outDir + "/";
