@@ -107,7 +107,8 @@ void removeLonelyLocks(const std::string &root) {
     const std::string suffix = kLockSuffix;
     for (const fs::directory_entry &entry : fs::directory_iterator(root, error)) {
         std::string file = entry.path().filename().string();
-        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        if (file.size() <= suffix.size() ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         std::string name = file.substr(0, file.size() - suffix.size());
         std::error_code missing;

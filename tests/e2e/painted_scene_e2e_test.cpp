@@ -172,7 +172,8 @@ bool waitsForScene(XvfbServer &x, const BlockMedians &expected, const BlockMedia
 bool hasOpen(pid_t pid, const std::string &path, bool present) {
     std::error_code error;
     std::string wanted = present ? path : path + " (deleted)";
-    for (const fs::directory_entry &fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    for (const fs::directory_entry &fd :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
         if (fs::read_symlink(fd.path(), error) == wanted)
             return true;
     return false;
@@ -261,7 +262,8 @@ TEST(PaintedScene, ASaverWaitingOnARemovedLockFileWaitsForThePainterOfTheNewOne)
             sleepMs(20);
         return done();
     };
-    ASSERT_TRUE(waitFor([&] { return hasOpen(a, lock, true); })) << "the first saver never waited on the lock";
+    ASSERT_TRUE(waitFor([&] { return hasOpen(a, lock, true); }))
+        << "the first saver never waited on the lock";
     fs::remove(lock);
     pid_t b = second.start(copy.dir + "wintervale", {"/S"}, env);
     ASSERT_TRUE(waitFor([&] { return paintings(copy) == 1; })) << "the second saver never painted";
