@@ -22,10 +22,16 @@ namespace {
 constexpr const char *kPaintingPrefix = ".paint-";
 constexpr int kLockPollMs = 20;
 
+constexpr const char *kLockSuffix = ".lock";
+
 struct CachedPack {
     std::string name;
     fs::file_time_type used;
 };
+
+std::string lockPath(const std::string &root, const std::string &name) {
+    return root + "/" + name + kLockSuffix;
+}
 
 bool isAbsolute(const char *path) {
     return path != nullptr && path[0] == '/';
@@ -45,19 +51,72 @@ bool parsePackName(const std::string &name, std::string &version, int &width, in
     return !version.empty();
 }
 
+// A default scene's pack, or with `photos` also a pack made from a photo
+// ("photo-DIGEST-VERSION-WxH").
+bool isPackName(const std::string &name, bool photos) {
+    std::string version;
+    int width = 0, height = 0;
+    return parsePackName(name, version, width, height) || (photos && name.rfind("photo-", 0) == 0);
+}
+
 // The paintings of the default scene, or with `photos` also the packs made
-// from photos ("photo-DIGEST-VERSION-WxH").
+// from photos.
 std::vector<CachedPack> cachedPacks(const std::string &root, bool photos = false) {
     std::vector<CachedPack> packs;
     std::error_code error;
     for (const fs::directory_entry &entry : fs::directory_iterator(root, error)) {
-        std::string name = entry.path().filename().string(), version;
-        int width = 0, height = 0;
-        bool listed = parsePackName(name, version, width, height) || (photos && name.rfind("photo-", 0) == 0);
-        if (entry.is_directory(error) && listed)
+        std::string name = entry.path().filename().string();
+        if (entry.is_directory(error) && isPackName(name, photos))
             packs.push_back({name, entry.last_write_time(error)});
     }
     return packs;
+}
+
+// The bytes of the files in a pack's folder.
+std::uintmax_t packBytes(const std::string &folder) {
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code fileError;
+        std::uintmax_t size = it->is_regular_file(fileError) ? it->file_size(fileError) : 0;
+        if (!fileError)
+            bytes += size;
+    }
+    return bytes;
+}
+
+// Removes a pack and its lock file while holding that lock, so that no saver
+// is painting it meanwhile; nothing when one is. A saver already waiting on
+// the removed file takes the lock that replaces it (lockCachedPack).
+void removePack(const std::string &root, const std::string &name) {
+    bool writable = false;
+    int lock = lockCachedPack(root, name, 0, nullptr, &writable);
+    if (lock < 0)
+        return;
+    std::error_code error;
+    fs::remove_all(root + "/" + name, error);
+    unlink(lockPath(root, name).c_str());
+    unlockCachedPack(lock);
+}
+
+// Lock files whose pack has been removed: left by an earlier version of the
+// cache, or by a painting that failed.
+void removeLonelyLocks(const std::string &root) {
+    std::error_code error;
+    std::vector<std::string> lonely;
+    const std::string suffix = kLockSuffix;
+    for (const fs::directory_entry &entry : fs::directory_iterator(root, error)) {
+        std::string file = entry.path().filename().string();
+        if (file.size() <= suffix.size() ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string name = file.substr(0, file.size() - suffix.size());
+        std::error_code missing;
+        if (isPackName(name, true) && !fs::exists(root + "/" + name, missing))
+            lonely.push_back(name);
+    }
+    for (const std::string &name : lonely)
+        removePack(root, name);
 }
 
 // A painting's folder ends in its painter's pid; one whose painter is gone
@@ -83,6 +142,30 @@ void removeAbandonedPaintings(const std::string &root) {
     }
     for (const fs::path &path : abandoned)
         fs::remove_all(path, error);
+}
+
+// Polls for the lock until the deadline, calling `waiting` between tries.
+bool waitForLock(int lock, std::chrono::steady_clock::time_point deadline,
+                 const std::function<void()> &waiting) {
+    while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (waiting)
+            waiting();
+        // poll, not a sleep: the program's sleeps are its frame pacing,
+        // which bench/startup.sh watches for.
+        poll(nullptr, 0, kLockPollMs);
+    }
+    return true;
+}
+
+// Whether the open file is still the one at the path, not one removed since.
+bool isAtPath(int file, const std::string &path) {
+    struct stat opened, named;
+    return fstat(file, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 } // namespace
@@ -129,16 +212,24 @@ void markCachedPackUsed(const std::string &root, const std::string &name) {
     fs::last_write_time(root + "/" + name, fs::file_time_type::clock::now(), error);
 }
 
-void tidySceneCache(const std::string &root, int keep) {
+void tidySceneCache(const std::string &root, int keep, std::uintmax_t budgetBytes) {
     removeAbandonedPaintings(root);
     std::vector<CachedPack> packs = cachedPacks(root, true);
-    if (static_cast<int>(packs.size()) <= keep)
-        return;
     std::sort(packs.begin(), packs.end(),
               [](const CachedPack &a, const CachedPack &b) { return a.used > b.used; });
-    std::error_code error;
-    for (size_t i = static_cast<size_t>(keep); i < packs.size(); ++i)
-        fs::remove_all(root + "/" + packs[i].name, error);
+    // Once one pack is over the count or the budget, so are all older ones:
+    // a small old pack does not outstay a larger recent one.
+    std::uintmax_t bytes = 0;
+    size_t kept = 0;
+    while (kept < packs.size() && static_cast<int>(kept) < keep) {
+        bytes += packBytes(root + "/" + packs[kept].name);
+        if (kept > 0 && bytes > budgetBytes)
+            break;
+        ++kept;
+    }
+    for (size_t i = kept; i < packs.size(); ++i)
+        removePack(root, packs[i].name);
+    removeLonelyLocks(root);
 }
 
 std::string paintingFolder(const std::string &root, const std::string &name) {
@@ -150,31 +241,26 @@ int lockCachedPack(const std::string &root, const std::string &name, int timeout
     *writable = false;
     std::error_code error;
     fs::create_directories(root, error);
-    std::string path = root + "/" + name + ".lock";
-    int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock < 0 || access(root.c_str(), W_OK) != 0) {
-        if (lock >= 0)
-            close(lock);
-        return -1;
-    }
-    *writable = true;
+    std::string path = lockPath(root, name);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
+    for (;;) {
+        int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock < 0 || access(root.c_str(), W_OK) != 0) {
+            if (lock >= 0)
+                close(lock);
+            return -1;
+        }
+        *writable = true;
+        if (!waitForLock(lock, deadline, waiting)) {
             close(lock);
             return -1;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            close(lock);
-            return -1;
-        }
-        if (waiting)
-            waiting();
-        // poll, not a sleep: the program's sleeps are its frame pacing,
-        // which bench/startup.sh watches for.
-        poll(nullptr, 0, kLockPollMs);
+        if (isAtPath(lock, path))
+            return lock;
+        // Tidying removed the file while this process waited on it: whoever
+        // comes now locks the file at the path, so that is the one to hold.
+        close(lock);
     }
-    return lock;
 }
 
 void unlockCachedPack(int lock) {
@@ -186,8 +272,10 @@ bool installPainting(const std::string &root, const std::string &name, const std
     std::error_code error;
     std::string folder = root + "/" + name;
     fs::remove_all(folder, error);
-    if (std::rename(painted.c_str(), folder.c_str()) == 0)
+    if (std::rename(painted.c_str(), folder.c_str()) == 0) {
+        markCachedPackUsed(root, name);
         return true;
+    }
     fs::remove_all(painted, error);
     return false;
 }

@@ -6,15 +6,23 @@
 //     default-0.1.0-2560x1080.lock held while a saver paints that pack
 //     .paint-default-0.1.0-2560x1080-4711/  a painting under way (pid 4711)
 // A pack appears whole or not at all: it is painted under its temporary name
-// and renamed. The few most recently used packs are kept (a pack's folder
-// time is its last use); the rest are removed after each painting.
+// and renamed. The most recently used packs are kept (a pack's folder time is
+// its last use), up to kKeptCachedPacks of them and kCachedPacksBudget bytes
+// together, whichever is reached first; the rest are removed after each
+// painting, each with its lock file.
 // Only file-system work here: no SDL, nothing drawn.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
-constexpr int kKeptCachedPacks = 4;
+// Two monitors, the settings preview and a photo or two each keep a pack of
+// their own without evicting one another...
+constexpr int kKeptCachedPacks = 8;
+// ...and however large the screens (a 3840x2160 painting is about 6 MB), the
+// cache stays a small part of a home folder.
+constexpr std::uintmax_t kCachedPacksBudget = 200u * 1000 * 1000;
 
 // The cache folder without a trailing '/', from XDG_CACHE_HOME (when it is an
 // absolute path) or HOME; empty when neither gives one.
@@ -31,10 +39,15 @@ std::string nearestCachedPack(const std::string &root, const std::string &versio
 // Sets the pack's folder time to now: it was just used.
 void markCachedPackUsed(const std::string &root, const std::string &name);
 
-// Removes all but the `keep` most recently used packs (the default scene's
-// and those made from photos alike), and paintings whose painter is gone
-// (left by a crash or a power cut).
-void tidySceneCache(const std::string &root, int keep);
+// Keeps the most recently used packs (the default scene's and those made from
+// photos alike) while there are at most `keep` of them and their files add up
+// to at most `budgetBytes`; the most recent one is kept whatever its size.
+// Each older pack is removed with its lock file, holding that lock, so a pack
+// whose lock a saver holds (it is painting it) stays. Also removes lock files
+// left without a pack, and paintings whose painter is gone (left by a crash
+// or a power cut).
+void tidySceneCache(const std::string &root, int keep = kKeptCachedPacks,
+                    std::uintmax_t budgetBytes = kCachedPacksBudget);
 
 // The folder a painting of `name` by this process goes into before renaming.
 std::string paintingFolder(const std::string &root, const std::string &name);
@@ -43,11 +56,14 @@ std::string paintingFolder(const std::string &root, const std::string &name);
 // timeoutMs, calling `waiting` between tries (it may end the process).
 // Returns the lock's descriptor, or -1 when the cache cannot be written
 // (*writable false) or the time ran out (*writable true). The lock goes with
-// the descriptor: unlockCachedPack, or the end of the process.
+// the descriptor: unlockCachedPack, or the end of the process. A lock file
+// removed by tidying while this one waited for it is let go and the one now
+// at its path taken instead: the lock held is always the one others find.
 int lockCachedPack(const std::string &root, const std::string &name, int timeoutMs,
                    const std::function<void()> &waiting, bool *writable);
 void unlockCachedPack(int lock);
 
-// Replaces the pack `name` with the finished painting in `painted`: false,
-// and the painting removed, when the rename fails. Call with the lock held.
+// Replaces the pack `name` with the finished painting in `painted`, marked
+// as used now: false, and the painting removed, when the rename fails. Call
+// with the lock held.
 bool installPainting(const std::string &root, const std::string &name, const std::string &painted);

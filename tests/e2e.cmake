@@ -14,6 +14,7 @@ gtest_discover_tests(scene_option_e2e_test PROPERTIES TIMEOUT 300 LABELS e2e)
 add_executable(painted_scene_e2e_test e2e/painted_scene_e2e_test.cpp)
 target_link_libraries(painted_scene_e2e_test PRIVATE test_support)
 add_dependencies(painted_scene_e2e_test scene_pack)
+target_compile_definitions(painted_scene_e2e_test PRIVATE WINTERVALE_VERSION="${WINTERVALE_VERSION}")
 gtest_discover_tests(painted_scene_e2e_test PROPERTIES TIMEOUT 600 LABELS e2e)
 
 # Needs wintervale-photo, which only builds where OpenCV is found.

@@ -6,3 +6,8 @@ target_compile_definitions(scene_pack_test PRIVATE
   BUILT_PACK_DIR="${CMAKE_BINARY_DIR}/Wintervale/")
 add_dependencies(scene_pack_test wintervale-scenegen scene_pack)
 gtest_discover_tests(scene_pack_test DISCOVERY_TIMEOUT 30)
+
+# Where the generator puts the cabin and the pines, at many sizes.
+add_executable(scenegen_layout_test tools/scenegen_layout_test.cpp)
+target_link_libraries(scenegen_layout_test PRIVATE scenecompose GTest::gtest GTest::gtest_main)
+gtest_discover_tests(scenegen_layout_test DISCOVERY_TIMEOUT 30)

@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -36,6 +39,18 @@ struct Copy {
 void addLoggingPainter(const Copy &copy, const std::string &name) {
     std::ofstream painter(copy.dir + name);
     painter << "#!/bin/sh\necho $$ >> '" << copy.log << "'\nexec '" << kBuild << name << "' \"$@\"\n";
+    painter.close();
+    fs::permissions(copy.dir + name, fs::perms::owner_all);
+}
+
+// A logging painter that waits, once it is logged, until `gate` exists (for
+// a minute at most, should the test fail before making it).
+void addGatedPainter(const Copy &copy, const std::string &gate) {
+    const std::string name = "wintervale-scenegen";
+    std::ofstream painter(copy.dir + name);
+    painter << "#!/bin/sh\necho $$ >> '" << copy.log << "'\ni=0\nwhile [ ! -e '" << gate
+            << "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done\nexec '" << kBuild << name
+            << "' \"$@\"\n";
     painter.close();
     fs::permissions(copy.dir + name, fs::perms::owner_all);
 }
@@ -141,6 +156,38 @@ std::string onlyPack(const Copy &copy) {
     return names.empty() ? std::string() : copy.cache + "/wintervale/" + names[0] + "/";
 }
 
+// Waits until the screen behind the flakes is near `expected` and clearly
+// not `other`.
+bool waitsForScene(XvfbServer &x, const BlockMedians &expected, const BlockMedians &other) {
+    StillScreen still;
+    return x.waitForScreen(kStartMs, [&](const Screenshot &shot) {
+        BlockMedians seen = still.add(shot);
+        return medianDifference(seen, expected) < kSameScene &&
+               2 * medianDifference(seen, expected) < medianDifference(seen, other);
+    });
+}
+
+// Whether the process has `path` open: as it is now at the path, or (not
+// `present`) a file since removed from it.
+bool hasOpen(pid_t pid, const std::string &path, bool present) {
+    std::error_code error;
+    std::string wanted = present ? path : path + " (deleted)";
+    for (const fs::directory_entry &fd :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        if (fs::read_symlink(fd.path(), error) == wanted)
+            return true;
+    return false;
+}
+
+// Ends the saver with SIGTERM: it must end with 0 and have said nothing.
+void endsQuietly(XvfbServer &x, pid_t saver) {
+    kill(saver, SIGTERM);
+    int status = -1;
+    EXPECT_TRUE(x.wait(saver, kEndMs, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(x.stderrOf(saver), "");
+}
+
 struct ScreenShape {
     int width, height;
 };
@@ -183,25 +230,55 @@ TEST(PaintedScene, TwoSaversStartingTogetherShareOnePainting) {
     EnvChanges env{"XDG_CACHE_HOME=" + copy.cache};
     pid_t a = first.start(copy.dir + "wintervale", {"/S"}, env);
     pid_t b = second.start(copy.dir + "wintervale", {"/S"}, env);
-    StillScreen firstStill, secondStill;
-    auto near = [&](StillScreen &still, const Screenshot &shot) {
-        BlockMedians seen = still.add(shot);
-        return medianDifference(seen, painted) < kSameScene &&
-               2 * medianDifference(seen, painted) < medianDifference(seen, stretched);
-    };
-    EXPECT_TRUE(
-        first.waitForScreen(kStartMs, [&](const Screenshot &shot) { return near(firstStill, shot); }));
-    EXPECT_TRUE(
-        second.waitForScreen(kStartMs, [&](const Screenshot &shot) { return near(secondStill, shot); }));
-    for (auto [x, saver] : {std::pair<XvfbServer *, pid_t>{&first, a}, {&second, b}}) {
-        kill(saver, SIGTERM);
-        int status = -1;
-        EXPECT_TRUE(x->wait(saver, kEndMs, &status));
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(x->stderrOf(saver), "");
-    }
+    EXPECT_TRUE(waitsForScene(first, painted, stretched));
+    EXPECT_TRUE(waitsForScene(second, painted, stretched));
+    for (auto [x, saver] : {std::pair<XvfbServer *, pid_t>{&first, a}, {&second, b}})
+        endsQuietly(*x, saver);
     EXPECT_EQ(paintings(copy), 1);
     onlyPack(copy); // and no painting left unfinished
+}
+
+// The cache's tidying removes a pack's lock file while a saver waits on it,
+// and a second saver locks the new file and paints. Once the removed file is
+// let go, the first saver must wait for the second, not paint beside it.
+TEST(PaintedScene, ASaverWaitingOnARemovedLockFileWaitsForThePainterOfTheNewOne) {
+    Copy copy = paintingCopy("removed-lock");
+    std::string gate = copy.dir + "paint-now";
+    addGatedPainter(copy, gate);
+    BlockMedians painted = paintedMeans(1024, 768), stretched = stretchedMeans(1024, 768);
+    XvfbServer first("1024x768x24"), second("1024x768x24");
+    ASSERT_TRUE(first.ready() && second.ready());
+    std::string folder = copy.cache + "/wintervale";
+    std::string lock = folder + "/default-" WINTERVALE_VERSION "-1024x768.lock";
+    fs::create_directories(folder);
+    int removed = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); // a tidying holds it
+    ASSERT_GE(removed, 0);
+    ASSERT_EQ(flock(removed, LOCK_EX), 0);
+    EnvChanges env{"XDG_CACHE_HOME=" + copy.cache};
+    pid_t a = first.start(copy.dir + "wintervale", {"/S"}, env);
+    long long deadline = steadyMs() + kStartMs;
+    auto waitFor = [&](auto done) {
+        while (!done() && steadyMs() < deadline)
+            sleepMs(20);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return hasOpen(a, lock, true); }))
+        << "the first saver never waited on the lock";
+    fs::remove(lock);
+    pid_t b = second.start(copy.dir + "wintervale", {"/S"}, env);
+    ASSERT_TRUE(waitFor([&] { return paintings(copy) == 1; })) << "the second saver never painted";
+    close(removed);
+    // The first saver now holds the removed file's lock: it lets it go and
+    // waits on the new one, or (wrongly) paints too.
+    EXPECT_TRUE(waitFor([&] { return hasOpen(a, lock, true) || paintings(copy) > 1; }));
+    std::ofstream(gate).close();
+    EXPECT_TRUE(waitsForScene(first, painted, stretched));
+    EXPECT_TRUE(waitsForScene(second, painted, stretched));
+    endsQuietly(first, a);
+    endsQuietly(second, b);
+    EXPECT_EQ(paintings(copy), 1) << "the size was painted twice";
+    onlyPack(copy);
+    EXPECT_TRUE(fs::exists(lock));
 }
 
 TEST(PaintedScene, ADamagedPaintingIsPaintedAgain) {

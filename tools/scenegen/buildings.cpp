@@ -123,14 +123,6 @@ void paintLogs(cairo_t *cr, double x, double y, double w, double h, int depth) {
     cairo_stroke(cr);
 }
 
-struct CabinShape {
-    double s;              // wall height, the unit of the cabin
-    double base;           // y of the ground line
-    double gableL, gableR; // the gable end facing us
-    double sideR;          // right end of the long wall
-    double eave, apex;     // y of the wall tops and of the ridge
-};
-
 void paintCabinWalls(Canvas &canvas, int depth, const CabinShape &c) {
     cairo_t *cr = canvas.picture;
     double mid = (c.gableL + c.gableR) / 2;
@@ -209,9 +201,7 @@ void paintChimney(Canvas &canvas, int depth, const CabinShape &c, Random &random
 
 } // namespace
 
-void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centreX, double size) {
-    cairo_t *cr = canvas.picture;
-    Random random{0xCAB1ull};
+CabinShape cabinShape(const Terrain &terrain, int depth, double centreX, double size) {
     CabinShape c;
     c.s = size;
     c.gableL = centreX - size * 1.8;
@@ -220,6 +210,19 @@ void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centre
     c.base = std::max(groundAt(terrain, depth, c.gableL), groundAt(terrain, depth, c.sideR)) + size * 0.08;
     c.eave = c.base - size;
     c.apex = c.eave - size * 0.78;
+    double mid = (c.gableL + c.gableR) / 2, win = size * 0.36;
+    c.door = {mid - size * 0.2, c.base - size * 0.72, size * 0.4, size * 0.72};
+    c.loft = {mid - win * 0.4, c.eave - size * 0.42, win * 0.8, win * 0.7};
+    for (int i = 0; i < 2; ++i)
+        c.windows[i] = {c.gableR + (c.sideR - c.gableR) * (0.22 + 0.42 * i), c.eave + size * 0.28, win * 1.1,
+                        win};
+    return c;
+}
+
+void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centreX, double size) {
+    cairo_t *cr = canvas.picture;
+    Random random{0xCAB1ull};
+    CabinShape c = cabinShape(terrain, depth, centreX, size);
     // Lamplight spilling onto the snow in front.
     cairo_save(cr);
     cairo_translate(cr, centreX + size * 0.3, c.base + size * 0.12);
@@ -228,14 +231,10 @@ void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centre
     cairo_restore(cr);
 
     paintCabinWalls(canvas, depth, c);
-    double mid = (c.gableL + c.gableR) / 2, win = size * 0.36;
-    // The door in the gable end, a window above it in the loft.
-    rectPath(cr, mid - size * 0.2, c.base - size * 0.72, size * 0.4, size * 0.72);
+    rectPath(cr, c.door.x, c.door.y, c.door.w, c.door.h);
     fillWith(canvas, depth, hazed(Colour{52, 32, 24}, depth));
-    paintWindow(canvas, depth, mid - win * 0.4, c.eave - size * 0.42, win * 0.8, win * 0.7, true);
-    for (int i = 0; i < 2; ++i)
-        paintWindow(canvas, depth, c.gableR + (c.sideR - c.gableR) * (0.22 + 0.42 * i), c.eave + size * 0.28,
-                    win * 1.1, win, true);
+    for (const Opening &window : {c.loft, c.windows[0], c.windows[1]})
+        paintWindow(canvas, depth, window.x, window.y, window.w, window.h, true);
     paintChimney(canvas, depth, c, random);
     paintCabinRoof(canvas, depth, c);
     paintIcicles(canvas, depth, c.gableR + size * 0.2, c.sideR + size * 0.1, c.eave + size * 0.12,

@@ -27,6 +27,23 @@ void paintPine(Canvas &canvas, int depth, double x, double baseY, double height,
 void paintForestRow(Canvas &canvas, const Terrain &terrain, int depth, double treeHeight, double density,
                     uint64_t seed);
 
+// A door or a window: its top-left corner and its size, px.
+struct Opening {
+    double x, y, w, h;
+};
+
+// The log cabin as it stands on the ground, px.
+struct CabinShape {
+    double s;              // wall height, the unit of the cabin
+    double base;           // y of the ground line
+    double gableL, gableR; // the gable end facing us
+    double sideR;          // right end of the long wall
+    double eave, apex;     // y of the wall tops and of the ridge
+    Opening door, loft;    // in the gable end: the door and the loft window above it
+    Opening windows[2];    // along the long wall
+};
+CabinShape cabinShape(const Terrain &terrain, int depth, double centreX, double size);
+
 void paintCabin(Canvas &canvas, const Terrain &terrain, int depth, double centreX, double size);
 void paintVillage(Canvas &canvas, const Terrain &terrain, int depth, double leftX, double size);
 void paintFence(Canvas &canvas, const Terrain &terrain, int depth, double fromX, double toX,
