@@ -497,12 +497,21 @@ TEST(PhotoTool, FillsAnEmptyFolderAndTakesPathsAfterTheDoubleDash) {
     EXPECT_TRUE(fs::is_regular_file(dir + "-pack/COL16.gif"));
 }
 
-TEST(PhotoTool, BadArgumentsGiveTheUsage) {
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{}, {scenePhoto()}, {"--size", "32x32", scenePhoto(), "/tmp/x"},
-          {"--fast", scenePhoto(), "/tmp/x"}, {scenePhoto(), "/tmp/x", "extra"}}) {
-        ToolRun run = runTool(args);
+TEST(PhotoTool, BadArgumentsSayWhatIsWrongThenGiveTheUsage) {
+    const std::string usage = "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string why; // the line before the usage, if any
+    } cases[] = {
+        {{}, ""},
+        {{scenePhoto()}, ""},
+        {{"--size", "32x32", scenePhoto(), "/tmp/x"}, "--size 32x32: each side must be 64 to 16384 pixels"},
+        {{"--fast", scenePhoto(), "/tmp/x"}, "unknown option --fast"},
+        {{scenePhoto(), "/tmp/x", "extra"}, ""},
+    };
+    for (const auto &c : cases) {
+        ToolRun run = runTool(c.args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.errors, "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR\n");
+        EXPECT_EQ(run.errors, (c.why.empty() ? "" : "wintervale-photo: " + c.why + "\n") + usage);
     }
 }

@@ -20,6 +20,7 @@
 #include "pack.h"
 #include "photo_input.h"
 
+#include "toolkit/last_resort.h"
 #include "tools/command_line.h"
 
 #include <opencv2/core/utility.hpp>
@@ -92,7 +93,7 @@ int fail(const std::string &file, const std::string &reason, int status) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+static int run(int argc, char **argv) {
     Options options;
     std::string problem;
     Request request = parseOptions(argc, argv, options, problem);
@@ -125,4 +126,8 @@ int main(int argc, char **argv) {
         return fail(options.outDir, reason, 3);
     }
     return 0;
+}
+
+int main(int argc, char **argv) {
+    return runOrSayWhy("wintervale-photo", 1, [&] { return run(argc, argv); });
 }

@@ -20,6 +20,7 @@
 #include "scene/frame.h"
 #include "scene/scene.h"
 #include "shell/assets.h"
+#include "toolkit/last_resort.h"
 
 #include <SDL/SDL.h>
 
@@ -146,7 +147,7 @@ int render(const RenderOptions &options) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+static int run(int argc, char **argv) {
     RenderOptions options;
     std::string error;
     std::string only = argc == 2 ? argv[1] : "";
@@ -165,4 +166,8 @@ int main(int argc, char **argv) {
     int status = render(options);
     SDL_Quit();
     return status;
+}
+
+int main(int argc, char **argv) {
+    return runOrSayWhy("wintervale-render", kStatusStartUpFailed, [&] { return run(argc, argv); });
 }

@@ -20,6 +20,7 @@
 #include "painting.h"
 #include "preview.h"
 #include "sprites.h"
+#include "toolkit/last_resort.h"
 #include "tools/command_line.h"
 
 #include <algorithm>
@@ -199,7 +200,7 @@ bool writeScene(const Options &options, const std::string &folder) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+static int run(int argc, char **argv) {
     Options options;
     std::string problem;
     Request request = parseOptions(argc, argv, options, problem);
@@ -217,4 +218,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char **argv) {
+    return runOrSayWhy("wintervale-scenegen", 1, [&] { return run(argc, argv); });
 }
