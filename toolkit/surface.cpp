@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace {
@@ -51,13 +50,6 @@ Decoding decodingOf(const std::vector<unsigned char> &bytes) {
 // refused before it is read into memory.
 constexpr size_t kMaxPictureBytes = size_t(1) << 30;
 
-// The extension of a path's file name, which SDL_image uses to tell the
-// formats that have no signature of their own (TGA); empty when there is none.
-std::string extensionOf(const char *path) {
-    const char *dot = std::strrchr(path, '.');
-    const char *slash = std::strrchr(path, '/');
-    return dot != nullptr && (slash == nullptr || dot > slash) ? std::string(dot + 1) : std::string();
-}
 } // namespace
 
 SDL_Surface *loadPicture(const char *path) {
@@ -80,10 +72,9 @@ SDL_Surface *loadPicture(const char *path) {
     // only message is the one for a display that cannot be opened, and a bad
     // picture is told by the null result alone.
     int savedError = muteStandardError();
-    std::string extension = extensionOf(path);
+    // The contents decide the format, not the name's extension.
     SDL_RWops *source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface *loaded =
-        source == nullptr ? nullptr : IMG_LoadTyped_RW(source, 1, extension.empty() ? nullptr : &extension[0]);
+    SDL_Surface *loaded = source == nullptr ? nullptr : IMG_Load_RW(source, 1);
     restoreStandardError(savedError);
     if (alone.owns_lock())
         alone.unlock();
