@@ -5,6 +5,7 @@ pkg_check_modules(REAL_SDL_GFX REQUIRED IMPORTED_TARGET SDL_gfx)
 add_executable(gfx_standin_test
   standins/gfx_support.cpp
   standins/gfx_pixel_test.cpp
+  standins/gfx_aaline_test.cpp
 )
 target_include_directories(gfx_standin_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(gfx_standin_test PRIVATE wintervale_gfx_standin PkgConfig::REAL_SDL_GFX GTest::gtest

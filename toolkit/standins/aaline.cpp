@@ -88,8 +88,7 @@ void drawWeighted(SDL_Surface *dst, int x, int y, Uint8 r, Uint8 g, Uint8 b, Uin
     blendMappedPixel(dst, x, y, SDL_MapRGBA(dst->format, r, g, b, weighted), weighted);
 }
 
-// Wu's line between the clipped ends, with dy > 0 after ordering and neither
-// axis nor diagonal. The first and last pixels are drawn in full, the ones
+// Wu's line between the clipped ends, neither vertical nor horizontal. The first and last pixels are drawn in full, the ones
 // between as pairs across the minor axis.
 void drawWuLine(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b,
                 Uint8 a) {
@@ -149,12 +148,17 @@ int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uin
         return 0;
     if (!lockForDrawing(dst))
         return -1;
-    const int dx = x2 - x1, dy = y2 - y1;
-    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (adx == 0 || ady == 0 || adx == ady) {
-        // Vertical, horizontal and 45-degree lines need no spread.
-        drawRun(dst, x1, y1, sign(dx), sign(dy), (adx > ady ? adx : ady) + 1,
-                SDL_MapRGBA(dst->format, r, g, b, a), a);
+    // Ordered top to bottom, (dx, dy) says which plain cases apply.
+    const bool downward = y1 <= y2;
+    const int dx = downward ? x2 - x1 : x1 - x2, dy = downward ? y2 - y1 : y1 - y2;
+    if (dx == 0 || dy == 0 || dx == dy) {
+        // Vertical, horizontal, and 45-degree lines that run down to the
+        // right, are drawn plain at the full colour. A 45-degree line down to
+        // the left goes through Wu's loop: its accumulator wraps at every
+        // step, so the pixels between the ends get weight 255 (and their
+        // neighbours weight 0).
+        const int length = (dx < 0 ? -dx : dx) > dy ? (dx < 0 ? -dx : dx) : dy;
+        drawRun(dst, x1, y1, sign(x2 - x1), sign(y2 - y1), length + 1, SDL_MapRGBA(dst->format, r, g, b, a), a);
     } else {
         drawWuLine(dst, x1, y1, x2, y2, r, g, b, a);
     }

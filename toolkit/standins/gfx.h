@@ -17,8 +17,9 @@ namespace standin {
 int pixelRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 r, Uint8 g, Uint8 b, Uint8 a);
 
 // An anti-aliased line from (x1, y1) to (x2, y2), both ends included, clipped
-// to dst's clip rectangle: Wu's two-pixel spread with 8 weight bits, and plain
-// lines for the vertical, horizontal and 45-degree cases. Returns 0, or -1
+// to dst's clip rectangle: Wu's two-pixel spread with 8 weight bits; plain
+// runs at the full colour for vertical and horizontal lines, and for 45-degree
+// lines that run down to the right. Returns 0, or -1
 // when dst cannot be locked.
 int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b,
                Uint8 a);
