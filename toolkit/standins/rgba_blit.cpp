@@ -61,11 +61,12 @@ Uint32 pack(const SDL_PixelFormat *f, const Channels &c) {
 
 // Moves d toward s by weight/255. The difference is taken as an unsigned
 // 32-bit number and divided as one, so a step down comes out one larger
-// than the exact share (the quotient of 2^32 by 255 leaves 1 in the low
-// byte); only the low byte is kept.
+// than the exact share (the quotient of 2^32 by 255 is 0x01010101 and a bit)
+// and carries 0x01 bytes above the channel's own. Those are kept: pack ors
+// them into the channels above, as SDL_gfx does.
 Uint32 blendChannel(Uint32 s, Uint32 d, Uint32 weight) {
-    const Uint32 difference = static_cast<Uint32>((static_cast<int>(s) - static_cast<int>(d)) * static_cast<int>(weight));
-    return (d + difference / 255) & 0xFF;
+    const Uint32 difference = (s - d) * weight;
+    return d + difference / 255;
 }
 
 void blendRows(SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, const SDL_Rect &to) {
