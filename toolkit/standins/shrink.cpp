@@ -15,17 +15,23 @@ constexpr int kSpareRows = 2;
 void averageBoxes(SDL_Surface *src, SDL_Surface *dst, int factorx, int factory) {
     const int area = factorx * factory;
     for (int y = 0; y < dst->h; ++y) {
+        const Uint8 *boxTop = static_cast<const Uint8 *>(src->pixels) + y * factory * src->pitch;
         Uint8 *out = static_cast<Uint8 *>(dst->pixels) + y * dst->pitch;
-        for (int x = 0; x < dst->w; ++x) {
-            int sums[4] = {0, 0, 0, 0};
+        for (int x = 0; x < dst->w; ++x, boxTop += factorx * 4, out += 4) {
+            int sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
             for (int by = 0; by < factory; ++by) {
-                const Uint8 *in = static_cast<const Uint8 *>(src->pixels) + (y * factory + by) * src->pitch +
-                                  x * factorx * 4;
-                for (int bx = 0; bx < factorx * 4; ++bx)
-                    sums[bx & 3] += in[bx];
+                const Uint8 *in = boxTop + by * src->pitch;
+                for (int bx = 0; bx < factorx; ++bx, in += 4) {
+                    sum0 += in[0];
+                    sum1 += in[1];
+                    sum2 += in[2];
+                    sum3 += in[3];
+                }
             }
-            for (int k = 0; k < 4; ++k)
-                out[x * 4 + k] = static_cast<Uint8>(sums[k] / area);
+            out[0] = static_cast<Uint8>(sum0 / area);
+            out[1] = static_cast<Uint8>(sum1 / area);
+            out[2] = static_cast<Uint8>(sum2 / area);
+            out[3] = static_cast<Uint8>(sum3 / area);
         }
     }
 }
