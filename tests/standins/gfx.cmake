@@ -9,6 +9,7 @@ add_executable(gfx_standin_test
   standins/gfx_text_test.cpp
   standins/gfx_shrink_test.cpp
   standins/gfx_rgba_blit_test.cpp
+  standins/gfx_refusals_test.cpp
 )
 target_include_directories(gfx_standin_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(gfx_standin_test PRIVATE wintervale_gfx_standin PkgConfig::REAL_SDL_GFX GTest::gtest
