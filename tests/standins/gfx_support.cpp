@@ -37,9 +37,12 @@ const std::vector<Depth> &screenDepths() {
     static const std::vector<Depth> depths = {
         {"8-bit palette", 8, 0, 0, 0, 0},
         {"16-bit 565", 16, 0xF800, 0x07E0, 0x001F, 0},
+        {"16-bit 555", 16, 0x7C00, 0x03E0, 0x001F, 0},
         {"24-bit", 24, 0xFF0000, 0x00FF00, 0x0000FF, 0},
+        {"24-bit BGR", 24, 0x0000FF, 0x00FF00, 0xFF0000, 0},
         {"32-bit", 32, 0xFF0000, 0x00FF00, 0x0000FF, 0},
         {"32-bit ARGB", 32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000},
+        {"32-bit ABGR", 32, 0x0000FF, 0x00FF00, 0xFF0000, 0xFF000000},
     };
     return depths;
 }

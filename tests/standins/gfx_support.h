@@ -19,8 +19,9 @@ struct Depth {
     Uint32 r, g, b, a;
 };
 
-// 8-bit with a palette, 16-bit 565, 24-bit, 32-bit without and with alpha:
-// the screen's depths, and the 32-bit ARGB pictures.
+// 8-bit with a palette, 16-bit 565 and 555, 24-bit in both byte orders,
+// 32-bit without and with alpha: the screens' depths, and the 32-bit ARGB
+// and ABGR pictures.
 const std::vector<Depth> &screenDepths();
 
 // The depth's name as a test name (letters and digits).
