@@ -7,7 +7,8 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench bench-photo install package clean sanitize soak
+.PHONY: all deps configure build run test bench bench-photo install package clean sanitize soak \
+  windows-deps windows windows-zip test-windows
 
 all: build
 
@@ -47,8 +48,9 @@ sanitize: deps
 	  -DWINTERVALE_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target wintervale-render
 
+# The Wine tests (label windows) need the cross-build: make test-windows.
 test: build sanitize
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE windows
 
 # Hours of sanitized snow at 1920x1080 and 3840x2160, with the resident memory
 # along the way; see tools/checks/soak.sh.
@@ -81,5 +83,38 @@ install: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# The Windows screensaver, cross-built with Debian's mingw-w64 into
+# $(WIN_DIR)/: Wintervale.scr with SDL.dll and the pack, Wintervale/, beside
+# it (the one the Linux build paints, at 1920x1080), and wintervale-render.exe.
+# The libraries come from Debian's source packages (tools/windows/
+# cross-deps.sh), built once and reused until that script changes.
+WIN_DIR ?= build-win
+
+windows-deps:
+	@bash tools/install-deps.sh --windows
+
+windows: configure windows-deps
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target scene_pack wintervale-render
+	JOBS=$(JOBS) bash tools/windows/cross-deps.sh $(WIN_DIR)
+	cmake -S . -B $(WIN_DIR) -DCMAKE_TOOLCHAIN_FILE=tools/windows/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DWINTERVALE_WERROR=$(WERROR)
+	cmake --build $(WIN_DIR) -j $(JOBS)
+	rm -rf $(WIN_DIR)/Wintervale
+	cp -R $(BUILD_DIR)/Wintervale $(WIN_DIR)/Wintervale
+	cp $(WIN_DIR)/deps/bin/SDL.dll $(WIN_DIR)/
+
+# The zip a Windows user extracts: the saver, SDL.dll, the pack, README.txt
+# and the libraries' licence notices.
+windows-zip: windows
+	bash tools/windows/make-zip.sh $(WIN_DIR)
+
+# The cross-built programs in Wine under Xvfb, and the cross-built renderer
+# against the Linux one (tests/windows/, label windows), in a fresh Wine prefix.
+test-windows: windows
+	cmake -S . -B $(BUILD_DIR) -DWINTERVALE_WINDOWS_DIR=$(abspath $(WIN_DIR))
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target wine_e2e_test
+	rm -rf $(WIN_DIR)/wine-prefix
+	cd $(BUILD_DIR) && ctest --output-on-failure -L windows
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WIN_DIR)

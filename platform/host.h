@@ -1,6 +1,8 @@
 // What the program needs of the host system, behind one thin layer.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,10 @@
 std::string hostExecutablePath();
 
 // The whole file in bytes; false, bytes unspecified, when it cannot be opened
-// or read. On Windows through the wide-character file API, so any path the
-// host can name opens.
-bool readWholeFile(const char *path, std::vector<unsigned char> &bytes);
+// or read, is a folder, or holds more than maxBytes. On Windows through the
+// wide-character file API, so any path the host can name opens. A pipe is
+// read to its end.
+bool readWholeFile(const char *path, std::vector<unsigned char> &bytes, size_t maxBytes = SIZE_MAX);
 
 // Sets a variable in this process's environment (SDL reads some), replacing
 // any value it had.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -94,16 +95,30 @@ void restoreStandardError(int saved) {
     savedStandard = -1;
 }
 
-bool readWholeFile(const char *path, std::vector<unsigned char> &bytes) {
+bool readWholeFile(const char *path, std::vector<unsigned char> &bytes, size_t maxBytes) {
     std::FILE *file = std::fopen(path, "rb");
     if (file == nullptr)
         return false;
     bytes.clear();
+    // A regular file's size is known: one allocation, and one too large is
+    // refused before a byte is read. A pipe grows as it is read.
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<uintmax_t>(info.st_size) > maxBytes) {
+            std::fclose(file);
+            return false;
+        }
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    }
     unsigned char chunk[65536];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    bool read = std::ferror(file) == 0;
+    bool fits = true;
+    while (fits && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        fits = got <= maxBytes - bytes.size();
+        if (fits)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    bool read = fits && std::ferror(file) == 0;
     std::fclose(file);
     return read;
 }

@@ -128,13 +128,14 @@ void setHostEnvironment(const char *name, const char *value) {
     _putenv_s(name, value);
 }
 
-bool readWholeFile(const char *path, std::vector<unsigned char> &bytes) {
+bool readWholeFile(const char *path, std::vector<unsigned char> &bytes, size_t maxBytes) {
     HANDLE file = CreateFileW(hostPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER size;
-    bool read = GetFileSizeEx(file, &size) != 0 && size.QuadPart < 0x7fffffff;
+    bool read = GetFileSizeEx(file, &size) != 0 && size.QuadPart < 0x7fffffff &&
+                static_cast<unsigned long long>(size.QuadPart) <= maxBytes;
     if (read) {
         bytes.resize(static_cast<size_t>(size.QuadPart));
         DWORD got = 0;

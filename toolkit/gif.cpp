@@ -1,8 +1,13 @@
 #include "toolkit/gif.h"
 
+#include "platform/host.h"
+
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,11 +54,35 @@ bool readRows(GifFileType *gif, SDL_Surface *surface) {
     return true;
 }
 
+// giflib reads through a callback: the bytes still to be read.
+struct Unread {
+    const unsigned char *next;
+    size_t left;
+};
+
+int readUnread(GifFileType *gif, GifByteType *into, int wanted) {
+    Unread *unread = static_cast<Unread *>(gif->UserData);
+    size_t count = wanted < 0 ? 0 : std::min(static_cast<size_t>(wanted), unread->left);
+    if (count > 0)
+        std::memcpy(into, unread->next, count);
+    unread->next += count;
+    unread->left -= count;
+    return static_cast<int>(count);
+}
+
 } // namespace
 
 SDL_Surface *decodeGif(const char *path) {
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes))
+        return nullptr;
+    return decodeGifBytes(bytes.data(), bytes.size());
+}
+
+SDL_Surface *decodeGifBytes(const unsigned char *bytes, size_t size) {
     int error = 0;
-    GifFile gif(DGifOpenFileName(path, &error));
+    Unread unread{bytes, size};
+    GifFile gif(DGifOpen(&unread, readUnread, &error));
     if (!gif)
         return nullptr;
     int transparent = -1;

@@ -5,6 +5,8 @@
 
 #include <SDL/SDL.h>
 
+#include <cstddef>
+
 // The first image of the GIF at `path` as SDL_image would load it: an 8-bit
 // surface of the image's own size (its offset on the GIF's screen ignored),
 // de-interlaced, with the image's colour table (else the file's) in the
@@ -13,3 +15,5 @@
 // Null when the file cannot be read or is damaged anywhere up to the end of
 // that image's data. The caller owns the result.
 SDL_Surface *decodeGif(const char *path);
+// The same from the file's bytes, already read.
+SDL_Surface *decodeGifBytes(const unsigned char *bytes, size_t size);

@@ -1,11 +1,11 @@
 #include "toolkit/lz4_picture.h"
 
+#include "platform/host.h"
 #include "platform/huge_pages.h"
 
 #include <lz4.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,11 +17,25 @@ constexpr uint8_t kIndexed = 1;
 constexpr uint8_t kColour = 4;
 constexpr uint32_t kMaxSide = 16384; // the largest the painter paints
 
-using File = std::unique_ptr<FILE, int (*)(FILE *)>;
+// The file's bytes, read from the front; every read fails once past the end.
+struct Reader {
+    const uint8_t *next;
+    size_t left;
 
-bool read32(FILE *file, uint32_t &value) {
+    bool take(void *into, size_t count) {
+        if (count > left)
+            return false;
+        if (count > 0)
+            std::memcpy(into, next, count);
+        next += count;
+        left -= count;
+        return true;
+    }
+};
+
+bool read32(Reader &file, uint32_t &value) {
     uint8_t bytes[4];
-    if (std::fread(bytes, 1, 4, file) != 4)
+    if (!file.take(bytes, 4))
         return false;
     value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return true;
@@ -61,12 +75,19 @@ SDL_Surface *surfaceFor(uint8_t kind, int width, int height) {
 } // namespace
 
 SDL_Surface *decodeLz4Picture(const char *path) {
-    File file(std::fopen(path, "rb"), std::fclose);
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes))
+        return nullptr;
+    return decodeLz4PictureBytes(bytes.data(), bytes.size());
+}
+
+SDL_Surface *decodeLz4PictureBytes(const unsigned char *data, size_t size) {
+    Reader file{data, size};
     uint8_t head[8];
     uint32_t width, height, colours, packedBytes;
-    if (!file || std::fread(head, 1, 8, file.get()) != 8 || std::memcmp(head, kLz4PictureMagic, 4) != 0 ||
-        head[4] != 1 || (head[5] != kIndexed && head[5] != kColour) || !read32(file.get(), width) ||
-        !read32(file.get(), height) || !read32(file.get(), colours))
+    if (!file.take(head, 8) || std::memcmp(head, kLz4PictureMagic, 4) != 0 || head[4] != 1 ||
+        (head[5] != kIndexed && head[5] != kColour) || !read32(file, width) || !read32(file, height) ||
+        !read32(file, colours))
         return nullptr;
     const uint8_t kind = head[5];
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
@@ -75,16 +96,16 @@ SDL_Surface *decodeLz4Picture(const char *path) {
     std::vector<SDL_Color> palette(colours);
     for (SDL_Color &colour : palette) {
         uint8_t rgb[3];
-        if (std::fread(rgb, 1, 3, file.get()) != 3)
+        if (!file.take(rgb, 3))
             return nullptr;
         colour = SDL_Color{rgb[0], rgb[1], rgb[2], 0};
     }
     const size_t rowBytes = size_t(width) * kind, bytes = rowBytes * height;
-    if (!read32(file.get(), packedBytes) || packedBytes == 0 || packedBytes > uint32_t(LZ4_compressBound(int(bytes))))
+    // The packed pixels end the file: nothing may follow them.
+    if (!read32(file, packedBytes) || packedBytes == 0 || packedBytes > uint32_t(LZ4_compressBound(int(bytes))) ||
+        file.left != packedBytes)
         return nullptr;
-    std::vector<char> packed(packedBytes);
-    if (std::fread(packed.data(), 1, packed.size(), file.get()) != packed.size() || std::fgetc(file.get()) != EOF)
-        return nullptr;
+    const char *packed = reinterpret_cast<const char *>(file.next);
     SDL_Surface *surface = surfaceFor(kind, int(width), int(height));
     if (surface == nullptr)
         return nullptr;
@@ -95,7 +116,7 @@ SDL_Surface *decodeLz4Picture(const char *path) {
     bool direct = size_t(surface->pitch) == rowBytes;
     std::unique_ptr<char[]> buffer(direct ? nullptr : new char[bytes]);
     char *pixels = direct ? static_cast<char *>(surface->pixels) : buffer.get();
-    if (LZ4_decompress_safe(packed.data(), pixels, int(packedBytes), int(bytes)) != int(bytes)) {
+    if (LZ4_decompress_safe(packed, pixels, int(packedBytes), int(bytes)) != int(bytes)) {
         SDL_FreeSurface(surface);
         return nullptr;
     }

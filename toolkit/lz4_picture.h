@@ -7,6 +7,8 @@
 
 #include <SDL/SDL.h>
 
+#include <cstddef>
+
 constexpr char kLz4PictureMagic[4] = {'W', 'V', 'L', 'Z'};
 
 // An 8-bit surface with the file's colours in the first palette entries (an
@@ -14,3 +16,5 @@ constexpr char kLz4PictureMagic[4] = {'W', 'V', 'L', 'Z'};
 // when the file cannot be read, is cut short or its data do not decode to
 // exactly its size. The caller owns the result.
 SDL_Surface *decodeLz4Picture(const char *path);
+// The same from the file's bytes, already read.
+SDL_Surface *decodeLz4PictureBytes(const unsigned char *data, size_t size);

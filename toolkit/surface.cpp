@@ -8,10 +8,9 @@
 #include <SDL/SDL_gfxPrimitives.h>
 #include <SDL/SDL_image.h>
 
-#include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <sys/stat.h>
+#include <vector>
 
 namespace {
 // Pictures are loaded on several threads at once. SDL_image 1.2 decodes a GIF
@@ -24,46 +23,48 @@ namespace {
 std::mutex oneDecoder;
 
 enum class Decoding {
-    SideBySide, // a regular file that starts as a JPEG or a PNG
-    Gif,        // a regular file that is a whole GIF: giflib, side by side
+    SideBySide, // a JPEG or a PNG
+    Gif,        // a whole GIF: giflib, side by side
     Lz4,        // a raw picture of the cache (toolkit/lz4_picture.h), side by side
-    OneAtATime, // anything else, also what is not a regular file
+    OneAtATime, // anything else
     CutShort,   // a GIF without its trailer byte: SDL_image would decode it
                 // as far as its data goes, the missing rows left black; for a
                 // collision layer that would silently open the ground to the snow
 };
 
-Decoding decodingOf(const char *path) {
-    // Only a regular file can be looked at twice (a pipe is read once only).
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode))
-        return Decoding::OneAtATime;
-    FILE *file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return Decoding::OneAtATime;
-    unsigned char magic[6] = {};
-    bool read = std::fread(magic, 1, sizeof magic, file) == sizeof magic;
+Decoding decodingOf(const std::vector<unsigned char> &bytes) {
+    const unsigned char *magic = bytes.data();
+    bool read = bytes.size() >= 6;
     bool gif = read && (std::memcmp(magic, "GIF87a", 6) == 0 || std::memcmp(magic, "GIF89a", 6) == 0);
-    bool whole = gif && std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) == 0x3B;
-    std::fclose(file);
     if (gif)
-        return whole ? Decoding::Gif : Decoding::CutShort;
+        return bytes.back() == 0x3B ? Decoding::Gif : Decoding::CutShort;
     if (read && std::memcmp(magic, kLz4PictureMagic, 4) == 0)
         return Decoding::Lz4;
     bool jpeg = read && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
     bool png = read && std::memcmp(magic, "\x89PNG", 4) == 0;
     return jpeg || png ? Decoding::SideBySide : Decoding::OneAtATime;
 }
+
+// The largest file taken for a picture: far above the largest the painter
+// paints (16384 pixels square), so that a huge file given by mistake is
+// refused before it is read into memory.
+constexpr size_t kMaxPictureBytes = size_t(1) << 30;
+
 } // namespace
 
 SDL_Surface *loadPicture(const char *path) {
-    Decoding decoding = decodingOf(path);
+    // Read once through the host, which opens any path it can name; the
+    // decoders work on the bytes.
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(path, bytes, kMaxPictureBytes))
+        return nullptr;
+    Decoding decoding = decodingOf(bytes);
     if (decoding == Decoding::CutShort)
         return nullptr;
     if (decoding == Decoding::Gif)
-        return decodeGif(path);
+        return decodeGifBytes(bytes.data(), bytes.size());
     if (decoding == Decoding::Lz4)
-        return decodeLz4Picture(path);
+        return decodeLz4PictureBytes(bytes.data(), bytes.size());
     std::unique_lock<std::mutex> alone(oneDecoder, std::defer_lock);
     if (decoding == Decoding::OneAtATime)
         alone.lock();
@@ -71,7 +72,9 @@ SDL_Surface *loadPicture(const char *path) {
     // only message is the one for a display that cannot be opened, and a bad
     // picture is told by the null result alone.
     int savedError = muteStandardError();
-    SDL_Surface *loaded = IMG_Load(path);
+    // The contents decide the format, not the name's extension.
+    SDL_RWops *source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface *loaded = source == nullptr ? nullptr : IMG_Load_RW(source, 1);
     restoreStandardError(savedError);
     if (alone.owns_lock())
         alone.unlock();

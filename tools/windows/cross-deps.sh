@@ -4,9 +4,11 @@
 #
 #   tools/windows/cross-deps.sh BUILD_DIR
 #
-# zlib, libpng, libjpeg-turbo and giflib as static libraries, SDL 1.2,
-# SDL_image 1.2 and SDL_gfx as DLLs (their LGPL lets a user swap them), all
-# installed into BUILD_DIR/deps. The sources come through `apt-get source`
+# zlib, libpng, libjpeg-turbo, giflib and lz4 as static libraries, each with
+# a pkg-config file, and SDL 1.2 as SDL.dll (its LGPL lets a user swap it),
+# all installed into BUILD_DIR/deps. The program's picture loading and
+# drawing calls are its own on Windows (toolkit/standins/), over libjpeg and
+# libpng. The sources come through `apt-get source`
 # into BUILD_DIR/deps-src; a deb-src entry for the archive this machine
 # already uses is added when there is none. A finished build leaves a stamp
 # naming this script's digest, so a rebuild skips all of it until the script
@@ -128,6 +130,36 @@ configure_make() {
     || { tail -n 40 make.log >&2; exit 1; })
 }
 
+# The version a header defines as a quoted string: #define NAME "1.2.3".
+version_in() {
+  awk -v name="$2" '$1 == "#define" && $2 == name { gsub(/"/, "", $3); print $3; exit }' "$1"
+}
+
+# The version a header defines in three parts: PREFIX_MAJOR, _MINOR and
+# _RELEASE.
+version_parts() {
+  awk -v prefix="$2" '$1 == "#define" && $2 ~ "^" prefix "_(MAJOR|MINOR|RELEASE)$" {
+      v = v (v == "" ? "" : ".") $3
+    } END { print v }' "$1"
+}
+
+# A pkg-config file for a static library installed without one of its own.
+write_pc() {
+  local name=$1 version=$2 libs=$3
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/$name.pc" <<EOF
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $name
+Description: $name, cross-built from Debian's source package
+Version: ${version:-0}
+Cflags: -I\${includedir}
+Libs: -L\${libdir} $libs
+EOF
+}
+
 # A static library straight from a list of C files, for the small libraries
 # whose build systems cannot cross-compile (zlib's Debian source drops its
 # Windows makefile) or need nothing but the compiler.
@@ -148,6 +180,7 @@ build_zlib() {
   archive "$folder" libz.a adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
     inflate inftrees trees uncompr zutil
   install -D -m 644 -t "$prefix/include" "$folder/zlib.h" "$folder/zconf.h"
+  write_pc zlib "$(version_in "$folder/zlib.h" ZLIB_VERSION)" -lz
 }
 
 build_png() {
@@ -169,6 +202,7 @@ build_jpeg() {
   install -D -m 644 "$folder/build-win/libjpeg.a" "$prefix/lib/libjpeg.a"
   install -D -m 644 -t "$prefix/include" "$folder/jpeglib.h" "$folder/jmorecfg.h" "$folder/jerror.h" \
     "$folder/build-win/jconfig.h"
+  write_pc libjpeg "$(version_in "$folder/build-win/jconfig.h" LIBJPEG_TURBO_VERSION)" -ljpeg
 }
 
 build_gif() {
@@ -177,6 +211,15 @@ build_gif() {
   archive "$folder" libgif.a dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray \
     quantize
   install -D -m 644 -t "$prefix/include" "$folder/gif_lib.h"
+  write_pc libgif "$(version_parts "$folder/gif_lib.h" GIFLIB)" -lgif
+}
+
+build_lz4() {
+  local folder
+  folder=$(fetch lz4 liblz4-dev)
+  archive "$folder/lib" liblz4.a lz4 lz4hc lz4frame xxhash
+  install -D -m 644 -t "$prefix/include" "$folder/lib/lz4.h" "$folder/lib/lz4hc.h" "$folder/lib/lz4frame.h"
+  write_pc liblz4 "$(version_parts "$folder/lib/lz4.h" LZ4_VERSION)" -llz4
 }
 
 build_sdl() {
@@ -186,26 +229,11 @@ build_sdl() {
     --disable-audio --disable-cdrom --disable-joystick --disable-directx --disable-rpath
 }
 
-build_sdl_image() {
-  local folder
-  folder=$(fetch sdl-image1.2 libsdl-image1.2-dev)
-  configure_make "$folder" --enable-shared --disable-static --with-sdl-prefix="$prefix" \
-    --enable-jpg --disable-jpg-shared --enable-png --disable-png-shared --enable-gif \
-    --disable-tif --disable-webp
-}
-
-build_sdl_gfx() {
-  local folder
-  folder=$(fetch sdlgfx libsdl-gfx1.2-dev)
-  configure_make "$folder" --enable-shared --disable-static --with-sdl-prefix="$prefix" \
-    --disable-mmx --disable-sdltest
-}
-
 ensure_source_entries
 rm -rf "$prefix"
 mkdir -p "$prefix" "$sources"
 started=$SECONDS
-for step in zlib png jpeg gif sdl sdl_image sdl_gfx; do
+for step in zlib png jpeg gif lz4 sdl; do
   echo "cross-deps: $step"
   "build_$step"
 done

@@ -14,11 +14,22 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# pkg-config reads only the cross-built libraries' files.
+# The cross-built libraries' headers are this target's system headers, as
+# /usr/include is on Linux: <SDL/SDL.h> and <jpeglib.h> are found there.
+set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${WINTERVALE_DEPS}/include)
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${WINTERVALE_DEPS}/include)
+
+# The C++ runtime and the threads library go into the program, so only
+# SDL.dll (LGPL, replaceable by the user) lies beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic")
+
+# pkg-config reads only the cross-built libraries' files. CMake reads this
+# file again for each compiler check, in a scratch folder of its own, and
+# the environment outlives the check: only the build's own reading sets it.
+get_property(checking GLOBAL PROPERTY IN_TRY_COMPILE)
+if(checking)
+  return()
+endif()
 set(ENV{PKG_CONFIG_LIBDIR} "${WINTERVALE_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
-
-# The C++ runtime and the threads library go into the program, so only the
-# SDL libraries' DLLs (LGPL, replaceable by the user) lie beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,-Bstatic,--whole-archive -lwinpthread -Wl,--no-whole-archive,-Bdynamic")

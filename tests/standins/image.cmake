@@ -1,0 +1,9 @@
+# The program's own JPEG and PNG decoders against Debian's SDL_image.
+add_executable(standin_image_test
+  ${CMAKE_CURRENT_LIST_DIR}/image_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture_variants.cpp
+)
+target_link_libraries(standin_image_test PRIVATE test_support wintervale_image_decoders)
+target_compile_definitions(standin_image_test PRIVATE BUILT_PACK_DIR="${CMAKE_BINARY_DIR}/Wintervale/")
+add_dependencies(standin_image_test scene_pack)
+gtest_discover_tests(standin_image_test DISCOVERY_TIMEOUT 30)
