@@ -56,7 +56,8 @@ int main(int argc, char **argv) {
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
     // libpng and libjpeg complain on stderr through SDL_image; only the
     // differences matter here.
-    std::freopen("/dev/null", "w", stderr);
+    if (std::freopen("/dev/null", "w", stderr) == nullptr)
+        return 2;
     Counts counts;
     for (const std::string &path : paths)
         compareFile(path, counts);
