@@ -5,7 +5,8 @@
 //   standin_image_sweep FILE...
 //
 // Prints each file that decodes differently, with how, then the counts:
-// the same surface, both refused, and the differing ones.
+// the same surface, both refused, formats only SDL_image reads (GIF, TGA,
+// ICO...), and the differing ones.
 #include "tests/standins/surface_differences.h"
 #include "toolkit/standins/image_load.h"
 
@@ -21,6 +22,7 @@ namespace {
 struct Counts {
     int same = 0;
     int bothRefused = 0;
+    int otherFormat = 0; // SDL_image reads it, ours refuses its format (GIF, TGA, ICO...)
     int differ = 0;
 };
 
@@ -32,6 +34,8 @@ void compareFile(const std::string &path, Counts &counts) {
         ++counts.bothRefused;
     else if (theirs == nullptr)
         difference = "only ours decodes it";
+    else if (ours == nullptr && std::string(SDL_GetError()) == "Unsupported image format")
+        ++counts.otherFormat;
     else if (ours == nullptr)
         difference = std::string("only SDL_image decodes it; ours: ") + SDL_GetError();
     else
@@ -61,7 +65,7 @@ int main(int argc, char **argv) {
     Counts counts;
     for (const std::string &path : paths)
         compareFile(path, counts);
-    std::printf("%zu files: %d the same, %d refused by both, %d differ\n", paths.size(), counts.same,
-                counts.bothRefused, counts.differ);
+    std::printf("%zu files: %d the same, %d refused by both, %d in a format only SDL_image reads, %d differ\n",
+                paths.size(), counts.same, counts.bothRefused, counts.otherFormat, counts.differ);
     return counts.differ == 0 ? 0 : 1;
 }
