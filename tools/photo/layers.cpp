@@ -1,6 +1,7 @@
 #include "layers.h"
 
 #include "ledges.h"
+#include "snow_colour.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -84,45 +85,34 @@ PhotoLayers buildLayers(const cv::Mat &picture, const Analysis &a, const cv::Mat
                     bits[x] = uint16_t(bits[x] | (1u << k));
         }
     }
-    snowColours(picture, layers.colours);
+    cv::blur(grey, layers.surface, cv::Size(3, 3));
+    snowLight(picture, layers.light);
     return layers;
 }
 
-void snowColours(const cv::Mat &picture, cv::Vec3b colours[kDepthLayers]) {
-    // The brightest 3% of the picture: lit snow, sky, lamps.
-    int histogram[256] = {};
-    cv::Mat grey;
-    cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
-    for (int y = 0; y < grey.rows; ++y)
-        for (int x = 0; x < grey.cols; ++x)
-            ++histogram[grey.at<uint8_t>(y, x)];
-    long long wanted = (long long)grey.total() * 3 / 100, seen = 0;
-    int level = 255;
-    while (level > 0 && seen + histogram[level] < wanted)
-        seen += histogram[level--];
-    double sum[3] = {0, 0, 0}, count = 0;
-    for (int y = 0; y < grey.rows; ++y)
-        for (int x = 0; x < grey.cols; ++x)
-            if (grey.at<uint8_t>(y, x) >= level) {
-                const uint8_t *p = picture.ptr<uint8_t>(y) + x * 3;
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += p[c];
-                ++count;
+std::vector<uint8_t> layerIndexes(const PhotoLayers &layers, int k) {
+    // The surface a pile lies on: its top row and the few just under it,
+    // the brightest of them, since snow must stand out from all of them.
+    constexpr int kSurfaceRows = 4;
+    const cv::Mat &bits = layers.bits;
+    std::vector<uint8_t> indexes(bits.total(), 0);
+    for (int x = 0; x < bits.cols; ++x) {
+        uint8_t index = 0;
+        bool solidAbove = false;
+        for (int y = 0; y < bits.rows; ++y) {
+            bool solid = bits.at<uint16_t>(y, x) >> k & 1;
+            if (solid && !solidAbove) {
+                int brightest = 0;
+                for (int row = y; row < std::min(bits.rows, y + kSurfaceRows); ++row)
+                    brightest = std::max<int>(brightest, layers.surface.at<uint8_t>(row, x));
+                index = snowIndex(layers.light[k], brightest);
             }
-    double light[3], top = 1;
-    for (int c = 0; c < 3; ++c)
-        top = std::max(top, light[c] = sum[c] / std::max(1.0, count));
-    // Snow is as bright as the photo's light allows, never dark: a dim photo
-    // still shows its snow.
-    double brightness = std::clamp(top * 1.05, 160.0, 248.0);
-    for (int k = 0; k < kDepthLayers; ++k) {
-        double distance = 0.6 + 0.4 * std::pow(k / double(kDepthLayers - 1), 0.8);
-        for (int c = 0; c < 3; ++c) {
-            double tint = 0.5 + 0.5 * light[c] / top;
-            // At least 48 in every channel: no screen depth folds it into black.
-            colours[k][c] = uint8_t(std::clamp(std::lround(brightness * tint * distance), 48L, 255L));
+            if (solid)
+                indexes[size_t(y) * size_t(bits.cols) + size_t(x)] = index;
+            solidAbove = solid;
         }
     }
+    return indexes;
 }
 
 PhotoLayers derivePhotoLayers(const cv::Mat &picture) {

@@ -4,8 +4,9 @@
 #include "analysis.h"
 
 struct PhotoLayers {
-    cv::Mat bits;                       // CV_16U at the picture's size: bit k set where layer k is solid
-    cv::Vec3b colours[kDepthLayers];    // r g b of each layer's solid pixels (never black or magenta)
+    cv::Mat bits;                    // CV_16U at the picture's size: bit k set where layer k is solid
+    cv::Mat surface;                 // CV_8U: the picture's luminance, lightly smoothed
+    cv::Vec3b light[kDepthLayers];   // r g b of the light snow takes at each depth (snow_colour.h)
 };
 
 // Lays the ledges (ledges.h, at the working size) onto full-size layers:
@@ -15,9 +16,10 @@ struct PhotoLayers {
 // depths lower, so snow of every depth settles somewhere.
 PhotoLayers buildLayers(const cv::Mat &picture, const Analysis &analysis, const cv::Mat &ledges);
 
-// The colour settled snow takes at each depth: the photo's own light (the
-// mean of its brightest pixels, half-way to white), dimmer with distance.
-void snowColours(const cv::Mat &picture, cv::Vec3b colours[kDepthLayers]);
+// Layer k as indexes into snowPalette(layers.light[k]), rows top to bottom:
+// 0 where free; in each solid run of a column, the shade of snow lying on
+// the surface at the run's top.
+std::vector<uint8_t> layerIndexes(const PhotoLayers &layers, int k);
 
 // The whole derivation: analysis, ledges, layers.
 PhotoLayers derivePhotoLayers(const cv::Mat &picture);
