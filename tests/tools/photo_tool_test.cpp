@@ -341,7 +341,12 @@ TEST_P(PhotoConversion, IsConvertedAndKeepsItsColours) {
     ASSERT_EQ(status, 0) << errors;
     ToolRun run = runTool({"--size", kSize, "--", file, dir + "pack"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    // Which way the ledges came, then that the pack is written: never the
+    // way as the last line, which the saver would show as a failure's reason.
+    EXPECT_EQ(run.errors.rfind("wintervale-photo: " + file + ": ledges from ", 0), 0u) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
+    std::string written = "wintervale-photo: " + dir + "pack: written\n";
+    EXPECT_EQ(run.errors.substr(run.errors.size() - std::min(run.errors.size(), written.size())), written);
     cv::Mat background;
     std::string reason;
     ASSERT_TRUE(readPhoto(dir + "pack/BG.jpg", background, reason));
