@@ -5,7 +5,8 @@
 #
 #   install-deps.sh                  what the build and the tests need
 #   install-deps.sh --bench-photos   also the real photos wintervale-photo's
-#                                    benchmark measures (about 110 MB to fetch)
+#                                    benchmark measures (bench/photos/SET;
+#                                    about 190 MB to fetch)
 set -euo pipefail
 
 packages=(
@@ -18,9 +19,10 @@ packages=(
   valgrind strace
   libopencv-imgproc-dev
 )
-# Photos from Debian: wallpapers (CC-BY-4.0) and OpenCV's example pictures.
+# Photos from Debian: wallpapers and OpenCV's example pictures, each one's
+# licence in bench/photos/SET.
 if [[ "${1:-}" == --bench-photos ]]; then
-  packages+=(lomiri-wallpapers-16.04 opencv-doc time)
+  packages+=(lomiri-wallpapers-16.04 lomiri-wallpapers-20.04 mate-backgrounds ukui-wallpapers opencv-doc time)
 fi
 
 # `make windows` also needs the cross-compiler (POSIX threads), nasm for
