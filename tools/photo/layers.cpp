@@ -57,6 +57,7 @@ cv::Mat ledgeTops(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
 // and takes the sky's blue. Short runs either way follow their neighbours.
 std::vector<uint8_t> groundAlongTheBottom(const Analysis &a, int columns) {
     constexpr int kSmooth = 60;          // Sobel strength: calmer than this is smooth
+    constexpr int kDarkestWater = 60;    // mean of r, g, b
     int band = std::max(2, a.height / 30); // rows of the bottom band
     cv::Mat smooth;
     cv::blur(a.edge, smooth, cv::Size(5, 5));
@@ -65,7 +66,9 @@ std::vector<uint8_t> groundAlongTheBottom(const Analysis &a, int columns) {
         int land = 0;
         for (int y = a.height - band; y < a.height; ++y) {
             const uint8_t *p = a.rgb.ptr<uint8_t>(y) + x * 3;
-            bool water = smooth.at<uint16_t>(y, x) < kSmooth && p[2] > p[0] + 20 && p[2] >= p[1];
+            // Dark smooth blues are more often a shaded wall or a car than water.
+            bool water = smooth.at<uint16_t>(y, x) < kSmooth && p[2] > p[0] + 20 && p[2] >= p[1] &&
+                         p[0] + p[1] + p[2] > 3 * kDarkestWater;
             land += !a.sky.at<uint8_t>(y, x) && !water;
         }
         ground.at<uint8_t>(0, x) = land * 2 > band ? 255 : 0;
