@@ -12,6 +12,7 @@
 #include "imagewrite.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
@@ -191,7 +192,7 @@ TEST(PhotoTool, SkyIsFreeAtEveryDepth) {
             ASSERT_FALSE(layers.anySolid(x, y)) << "solid sky at " << x << ", " << y;
 }
 
-TEST(PhotoTool, EveryLayerIsSolidInOneColourThatIsNeitherBlackNorMagenta) {
+TEST(PhotoTool, EveryLayerIsSolidInColoursThatAreNeitherBlackNorMagenta) {
     for (int k = 0; k < kLayers; ++k) {
         cv::Mat rgb;
         std::string reason;
@@ -203,14 +204,38 @@ TEST(PhotoTool, EveryLayerIsSolidInOneColourThatIsNeitherBlackNorMagenta) {
                 colours.insert({p[0], p[1], p[2]});
             }
         colours.erase({0, 0, 0});
-        ASSERT_EQ(colours.size(), 1u) << layerName(k);
-        std::array<uint8_t, 3> c = *colours.begin();
-        // At least 8 in every channel: a 16-bit screen keeps it apart from black.
-        EXPECT_GE(std::min({c[0], c[1], c[2]}), 8) << layerName(k);
-        EXPECT_FALSE(c[0] > 200 && c[1] < 80 && c[2] > 200) << layerName(k) << " reads as glass";
-        // Every depth has ground along the bottom row, so its snow settles somewhere.
+        ASSERT_FALSE(colours.empty()) << layerName(k);
+        for (const std::array<uint8_t, 3> &c : colours) {
+            // At least 8 in every channel: a 16-bit screen keeps it apart from black.
+            EXPECT_GE(std::min({c[0], c[1], c[2]}), 8) << layerName(k);
+            EXPECT_FALSE(c[0] > 200 && c[1] < 80 && c[2] > 200) << layerName(k) << " reads as glass";
+        }
+        // The scene's field reaches the bottom edge: every depth has ground there.
         EXPECT_EQ(cv::countNonZero(sceneLayers().solid[size_t(k)].row(kHeight - 1)), kWidth) << layerName(k);
     }
+}
+
+// Settled snow takes the colour of its ledge's top pixel: brighter than the
+// photo there by at least a quarter, or near white (235) on a bright surface.
+TEST(PhotoTool, SnowIsBrighterThanWhatItLiesOn) {
+    cv::Mat photo, grey;
+    std::string reason;
+    ASSERT_TRUE(readPhoto(scenePack() + "BG.jpg", photo, reason)) << reason;
+    cv::cvtColor(photo, grey, cv::COLOR_RGB2GRAY);
+    int tops = 0, bright = 0;
+    for (int k = 0; k < kLayers; ++k) {
+        cv::Mat rgb, snow;
+        ASSERT_TRUE(readPhoto(scenePack() + layerName(k), rgb, reason));
+        cv::cvtColor(rgb, snow, cv::COLOR_RGB2GRAY);
+        for (int y = 1; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (snow.at<uint8_t>(y, x) && !snow.at<uint8_t>(y - 1, x)) {
+                    ++tops;
+                    bright += snow.at<uint8_t>(y, x) >= std::min(1.25 * grey.at<uint8_t>(y, x), 235.0);
+                }
+    }
+    ASSERT_GT(tops, 0);
+    EXPECT_GE(double(bright) / tops, 0.95);
 }
 
 TEST(PhotoTool, TheSkylineIsTheTopOfItsLayer) {
@@ -316,7 +341,12 @@ TEST_P(PhotoConversion, IsConvertedAndKeepsItsColours) {
     ASSERT_EQ(status, 0) << errors;
     ToolRun run = runTool({"--size", kSize, "--", file, dir + "pack"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    // Which way the ledges came, then that the pack is written: never the
+    // way as the last line, which the saver would show as a failure's reason.
+    EXPECT_EQ(run.errors.rfind("wintervale-photo: " + file + ": ledges from ", 0), 0u) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
+    std::string written = "wintervale-photo: " + dir + "pack: written\n";
+    EXPECT_EQ(run.errors.substr(run.errors.size() - std::min(run.errors.size(), written.size())), written);
     cv::Mat background;
     std::string reason;
     ASSERT_TRUE(readPhoto(dir + "pack/BG.jpg", background, reason));

@@ -1,11 +1,13 @@
 #include "layers.h"
 
 #include "ledges.h"
+#include "snow_colour.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -50,7 +52,38 @@ cv::Mat ledgeTops(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
     return tops;
 }
 
-cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges, int k) {
+// Per column of the picture (width `columns`), whether the photo shows
+// ground along its bottom edge: not sky, and not water, which lies smooth
+// and takes the sky's blue. Short runs either way follow their neighbours.
+std::vector<uint8_t> groundAlongTheBottom(const Analysis &a, int columns) {
+    constexpr int kSmooth = 60;          // Sobel strength: calmer than this is smooth
+    constexpr int kDarkestWater = 60;    // mean of r, g, b
+    int band = std::max(2, a.height / 30); // rows of the bottom band
+    cv::Mat smooth;
+    cv::blur(a.edge, smooth, cv::Size(5, 5));
+    cv::Mat ground(1, a.width, CV_8U, cv::Scalar(0));
+    for (int x = 0; x < a.width; ++x) {
+        int land = 0;
+        for (int y = a.height - band; y < a.height; ++y) {
+            const uint8_t *p = a.rgb.ptr<uint8_t>(y) + x * 3;
+            // Dark smooth blues are more often a shaded wall or a car than water.
+            bool water = smooth.at<uint16_t>(y, x) < kSmooth && p[2] > p[0] + 20 && p[2] >= p[1] &&
+                         p[0] + p[1] + p[2] > 3 * kDarkestWater;
+            land += !a.sky.at<uint8_t>(y, x) && !water;
+        }
+        ground.at<uint8_t>(0, x) = land * 2 > band ? 255 : 0;
+    }
+    int run = 2 * (std::max(3, a.width / 60) / 2) + 1;
+    cv::morphologyEx(ground, ground, cv::MORPH_CLOSE, cv::Mat::ones(1, run, CV_8U));
+    cv::morphologyEx(ground, ground, cv::MORPH_OPEN, cv::Mat::ones(1, run, CV_8U));
+    std::vector<uint8_t> full(static_cast<size_t>(columns));
+    for (int x = 0; x < columns; ++x)
+        full[size_t(x)] = ground.at<uint8_t>(0, std::min(a.width - 1, int(x * a.scale)));
+    return full;
+}
+
+cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges, int k,
+                  const std::vector<uint8_t> &ground) {
     int height = grey.rows, thickness = scaledRows(kThickness, height);
     cv::Mat mask = ledgeTops(grey, a, ledges, k);
     // Thickened downward only: the top edge stays where the ledge is. (A
@@ -62,8 +95,10 @@ cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
     // every ledge by a column.
     cv::Mat across = cv::Mat::ones(1, 2 * (scaledRows(kGapClosed, height) / 2) + 1, CV_8U);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, across);
-    int ground = height - scaledRows(kNearGround + kGroundStep * (kDepthLayers - 1 - k), height);
-    mask.rowRange(std::max(0, ground), height).setTo(255);
+    int groundTop = std::max(0, height - scaledRows(kNearGround + kGroundStep * (kDepthLayers - 1 - k), height));
+    for (int x = 0; x < mask.cols; ++x)
+        if (ground[size_t(x)])
+            mask(cv::Rect(x, groundTop, 1, height - groundTop)).setTo(255);
     return mask;
 }
 
@@ -74,8 +109,9 @@ PhotoLayers buildLayers(const cv::Mat &picture, const Analysis &a, const cv::Mat
     cv::Mat grey;
     cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
     layers.bits = cv::Mat(picture.size(), CV_16U, cv::Scalar(0));
+    std::vector<uint8_t> ground = groundAlongTheBottom(a, picture.cols);
     for (int k = 0; k < kDepthLayers; ++k) {
-        cv::Mat mask = layerMask(grey, a, ledges, k);
+        cv::Mat mask = layerMask(grey, a, ledges, k, ground);
         for (int y = 0; y < mask.rows; ++y) {
             const uint8_t *m = mask.ptr<uint8_t>(y);
             uint16_t *bits = layers.bits.ptr<uint16_t>(y);
@@ -84,52 +120,57 @@ PhotoLayers buildLayers(const cv::Mat &picture, const Analysis &a, const cv::Mat
                     bits[x] = uint16_t(bits[x] | (1u << k));
         }
     }
-    snowColours(picture, layers.colours);
+    cv::blur(grey, layers.surface, cv::Size(3, 3));
+    snowLight(picture, layers.light);
     return layers;
 }
 
-void snowColours(const cv::Mat &picture, cv::Vec3b colours[kDepthLayers]) {
-    // The brightest 3% of the picture: lit snow, sky, lamps.
-    int histogram[256] = {};
-    cv::Mat grey;
-    cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
-    for (int y = 0; y < grey.rows; ++y)
-        for (int x = 0; x < grey.cols; ++x)
-            ++histogram[grey.at<uint8_t>(y, x)];
-    long long wanted = (long long)grey.total() * 3 / 100, seen = 0;
-    int level = 255;
-    while (level > 0 && seen + histogram[level] < wanted)
-        seen += histogram[level--];
-    double sum[3] = {0, 0, 0}, count = 0;
-    for (int y = 0; y < grey.rows; ++y)
-        for (int x = 0; x < grey.cols; ++x)
-            if (grey.at<uint8_t>(y, x) >= level) {
-                const uint8_t *p = picture.ptr<uint8_t>(y) + x * 3;
-                for (int c = 0; c < 3; ++c)
-                    sum[c] += p[c];
-                ++count;
+std::vector<uint8_t> layerIndexes(const PhotoLayers &layers, int k) {
+    // The surface a pile lies on: its top row and the few just under it,
+    // the brightest of them, since snow must stand out from all of them.
+    constexpr int kSurfaceRows = 4;
+    const cv::Mat &bits = layers.bits;
+    std::vector<uint8_t> indexes(bits.total(), 0);
+    for (int x = 0; x < bits.cols; ++x) {
+        uint8_t index = 0;
+        bool solidAbove = false;
+        for (int y = 0; y < bits.rows; ++y) {
+            bool solid = bits.at<uint16_t>(y, x) >> k & 1;
+            if (solid && !solidAbove) {
+                int brightest = 0;
+                for (int row = y; row < std::min(bits.rows, y + kSurfaceRows); ++row)
+                    brightest = std::max<int>(brightest, layers.surface.at<uint8_t>(row, x));
+                index = snowIndex(layers.light[k], brightest);
             }
-    double light[3], top = 1;
-    for (int c = 0; c < 3; ++c)
-        top = std::max(top, light[c] = sum[c] / std::max(1.0, count));
-    // Snow is as bright as the photo's light allows, never dark: a dim photo
-    // still shows its snow.
-    double brightness = std::clamp(top * 1.05, 160.0, 248.0);
-    for (int k = 0; k < kDepthLayers; ++k) {
-        double distance = 0.6 + 0.4 * std::pow(k / double(kDepthLayers - 1), 0.8);
-        for (int c = 0; c < 3; ++c) {
-            double tint = 0.5 + 0.5 * light[c] / top;
-            // At least 48 in every channel: no screen depth folds it into black.
-            colours[k][c] = uint8_t(std::clamp(std::lround(brightness * tint * distance), 48L, 255L));
+            if (solid)
+                indexes[size_t(y) * size_t(bits.cols) + size_t(x)] = index;
+            solidAbove = solid;
         }
     }
+    return indexes;
 }
 
-PhotoLayers derivePhotoLayers(const cv::Mat &picture) {
+PhotoLayers derivePhotoLayers(const cv::Mat &picture, std::string &path) {
+    // Below this share of the columns, a photo's snow would mostly fall through it.
+    constexpr double kFewLedges = 0.3;
     Analysis analysis;
     preparePicture(picture, analysis);
     findSky(analysis);
     findSegments(analysis);
     findDepths(analysis);
-    return buildLayers(picture, analysis, findLedges(analysis));
+    cv::Mat ledges = findLedges(analysis);
+    double cover = ledgeCover(ledges);
+    char line[160];
+    if (cover >= kFewLedges) {
+        std::snprintf(line, sizeof line, "ledges from its outlines and steps over %d%% of the columns",
+                      int(std::lround(cover * 100)));
+    } else {
+        double more = addStrongEdges(analysis, ledges, kFewLedges);
+        std::snprintf(line, sizeof line,
+                      "ledges from its outlines and steps over only %d%% of the columns; "
+                      "with its strongest long edges, %d%%",
+                      int(std::lround(cover * 100)), int(std::lround(more * 100)));
+    }
+    path = line;
+    return buildLayers(picture, analysis, ledges);
 }

@@ -3,21 +3,30 @@
 
 #include "analysis.h"
 
+#include <string>
+#include <vector>
+
 struct PhotoLayers {
-    cv::Mat bits;                       // CV_16U at the picture's size: bit k set where layer k is solid
-    cv::Vec3b colours[kDepthLayers];    // r g b of each layer's solid pixels (never black or magenta)
+    cv::Mat bits;                    // CV_16U at the picture's size: bit k set where layer k is solid
+    cv::Mat surface;                 // CV_8U: the picture's luminance, lightly smoothed
+    cv::Vec3b light[kDepthLayers];   // r g b of the light snow takes at each depth (snow_colour.h)
 };
 
 // Lays the ledges (ledges.h, at the working size) onto full-size layers:
 // each ledge's top edge is put on the strongest brightness step near it,
-// thickened a few pixels downward and small gaps closed; then
-// every layer gets ground under the whole width near the bottom, nearer
-// depths lower, so snow of every depth settles somewhere.
+// thickened a few pixels downward and small gaps closed; then every layer
+// gets ground near the bottom edge (nearer depths lower) in the columns
+// where the photo shows ground there, and none where it shows sky or
+// water: a flake that reaches the bottom starts again at the top.
 PhotoLayers buildLayers(const cv::Mat &picture, const Analysis &analysis, const cv::Mat &ledges);
 
-// The colour settled snow takes at each depth: the photo's own light (the
-// mean of its brightest pixels, half-way to white), dimmer with distance.
-void snowColours(const cv::Mat &picture, cv::Vec3b colours[kDepthLayers]);
+// Layer k as indexes into snowPalette(layers.light[k]), rows top to bottom:
+// 0 where free; in each solid run of a column, the shade of snow lying on
+// the surface at the run's top.
+std::vector<uint8_t> layerIndexes(const PhotoLayers &layers, int k);
 
-// The whole derivation: analysis, ledges, layers.
-PhotoLayers derivePhotoLayers(const cv::Mat &picture);
+// The whole derivation: analysis, ledges, layers. When the outlines and
+// steps give ledges over less than 30% of the columns, the strongest long
+// edges are added (ledges.h). `path` says which way the ledges came, for
+// the tool's stderr.
+PhotoLayers derivePhotoLayers(const cv::Mat &picture, std::string &path);

@@ -182,6 +182,69 @@ void spreadStacked(cv::Mat &ledges) {
 
 } // namespace
 
+double ledgeCover(const cv::Mat &ledges) {
+    int lowest = ledges.rows * 9 / 10, covered = 0;
+    for (int x = 0; x < ledges.cols; ++x) {
+        int y = 0;
+        while (y < lowest && ledges.at<uint8_t>(y, x) == kNoLedge)
+            ++y;
+        covered += y < lowest;
+    }
+    return ledges.cols > 0 ? double(covered) / ledges.cols : 0;
+}
+
+double addStrongEdges(const Analysis &a, cv::Mat &ledges, double wanted) {
+    // The vertical brightness step, either way, averaged along a run of
+    // columns: a long near-horizontal edge (a roof line, a tree line, a
+    // crest) keeps its strength, the short edges of texture average out.
+    cv::Mat step;
+    cv::Mat(cv::abs(a.gy)).convertTo(step, CV_32F);
+    step.setTo(0, a.sky);
+    cv::blur(step, step, cv::Size(std::max(3, a.width / 30) | 1, 1));
+    int lowest = a.height * 9 / 10;
+    std::vector<float> strengths;
+    for (int y = 1; y < lowest; y += 2)
+        for (int x = 0; x < a.width; x += 2)
+            if (!a.sky.at<uint8_t>(y, x))
+                strengths.push_back(step.at<float>(y, x));
+    if (strengths.empty())
+        return ledgeCover(ledges);
+    std::sort(strengths.begin(), strengths.end());
+    // Ever fainter edges, from the strongest 3% down to the strongest 30%,
+    // until the ledges cover the wanted share of the columns.
+    for (double share : {0.03, 0.06, 0.12, 0.2, 0.3}) {
+        float threshold = std::max<float>(kStepEdge / 2, strengths[size_t(double(strengths.size() - 1) * (1 - share))]);
+        cv::Mat edges(a.height, a.width, CV_8U, cv::Scalar(0));
+        for (int y = 1; y < lowest; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                float v = step.at<float>(y, x);
+                if (v > threshold && v >= step.at<float>(y - 1, x) && v > step.at<float>(y + 1, x) &&
+                    !a.sky.at<uint8_t>(y, x))
+                    edges.at<uint8_t>(y, x) = 255;
+            }
+        cv::Mat labels;
+        int count = jaggedPieces(edges, labels);
+        std::vector<int> left(size_t(count), a.width), right(size_t(count), -1);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                int label = labels.at<int>(y, x);
+                left[size_t(label)] = std::min(left[size_t(label)], x);
+                right[size_t(label)] = std::max(right[size_t(label)], x);
+            }
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                int label = labels.at<int>(y, x);
+                if (label > 0 && right[size_t(label)] - left[size_t(label)] + 1 >= longLedge(a) * 2 &&
+                    ledges.at<uint8_t>(y, x) == kNoLedge)
+                    ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
+            }
+        spreadStacked(ledges);
+        if (ledgeCover(ledges) >= wanted)
+            break;
+    }
+    return ledgeCover(ledges);
+}
+
 cv::Mat findLedges(const Analysis &a) {
     cv::Mat ledges(a.height, a.width, CV_8U, cv::Scalar(kNoLedge));
     cv::Mat kinds(ledges.size(), CV_8U, cv::Scalar(kNoKind));

@@ -14,3 +14,14 @@ constexpr uint8_t kNoLedge = 255;
 // Ledges of one depth stacked in a column are spread over the neighbouring
 // depths, since snow of one depth only ever reaches the topmost of them.
 cv::Mat findLedges(const Analysis &analysis);
+
+// The share of the columns (0 .. 1) that hold a ledge above the picture's
+// bottom tenth.
+double ledgeCover(const cv::Mat &ledges);
+
+// Coarser cues for a photo in which findLedges found too little: the
+// strongest long near-horizontal brightness steps below the sky, ever
+// fainter ones until the ledges cover `wanted` of the columns (or the
+// faintest are in). Adds them to `ledges` where none is yet; returns the
+// share covered then.
+double addStrongEdges(const Analysis &analysis, cv::Mat &ledges, double wanted);

@@ -10,8 +10,11 @@
 //
 // OUTDIR must not exist or be an empty folder; it is written under another
 // name beside it and renamed at the end, so it appears whole or not at all.
-// Exit status 0 on success; otherwise one line on stderr naming the file and
-// the reason, and 1 (the photo cannot be used), 2 (bad arguments: the usage,
+// On success stderr holds two lines: which cues the ledges came from (the
+// photo's outlines and steps, or also its strongest long edges when those
+// found too little), then "OUTDIR: written". Exit status 0 on success;
+// otherwise one line on stderr naming the file and the reason (after the
+// first of those lines when the pictures cannot be written), and 1 (the photo cannot be used), 2 (bad arguments: the usage,
 // after a line saying what is wrong where it can) or 3 (OUTDIR cannot be
 // made). --help and --version print to stdout and end with 0.
 #include "fit.h"
@@ -113,7 +116,12 @@ static int run(int argc, char **argv) {
             return fail(options.photo, reason, 1);
         picture = coverAndCrop(photo, options.width, options.height);
     }
-    PhotoLayers layers = derivePhotoLayers(picture);
+    std::string path;
+    PhotoLayers layers = derivePhotoLayers(picture, path);
+    // Which way the ledges came: worth knowing when a photo holds little
+    // snow. Never the last line (the saver shows that as the reason a photo
+    // failed): a failure or "written" follows it.
+    std::fprintf(stderr, "wintervale-photo: %s: %s\n", options.photo.c_str(), path.c_str());
     std::string staging;
     if (!makeStagingDir(options.outDir, staging, reason))
         return fail(options.outDir, reason, 3);
@@ -125,6 +133,7 @@ static int run(int argc, char **argv) {
         removeStagingDir(staging);
         return fail(options.outDir, reason, 3);
     }
+    std::fprintf(stderr, "wintervale-photo: %s: written\n", options.outDir.c_str());
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "pack.h"
 
 #include "imagewrite.h"
+#include "snow_colour.h"
 #include "sprites.h"
 
 #include <cstdio>
@@ -20,20 +21,12 @@ Image imageOfPicture(const cv::Mat &picture) {
     return image;
 }
 
-// Layer k as a two-colour GIF: index 0 black (free), 1 the layer's colour.
+// Layer k as an indexed GIF in its shades of snow (snow_colour.h).
 bool writeLayer(const std::string &folder, const PhotoLayers &layers, int k) {
-    const cv::Mat &bits = layers.bits;
-    std::vector<uint8_t> indexes(bits.total());
-    for (int y = 0; y < bits.rows; ++y) {
-        const uint16_t *row = bits.ptr<uint16_t>(y);
-        uint8_t *out = &indexes[size_t(y) * size_t(bits.cols)];
-        for (int x = 0; x < bits.cols; ++x)
-            out[x] = uint8_t(row[x] >> k & 1);
-    }
-    const cv::Vec3b &c = layers.colours[k];
     char name[32];
     std::snprintf(name, sizeof name, "COL%02d.gif", k + 1);
-    return writeIndexedGif(folder + name, bits.cols, bits.rows, indexes, {{0, 0, 0}, {c[0], c[1], c[2]}});
+    return writeIndexedGif(folder + name, layers.bits.cols, layers.bits.rows, layerIndexes(layers, k),
+                           snowPalette(layers.light[k]));
 }
 
 } // namespace

@@ -213,6 +213,13 @@ void fillFloating(cv::Mat &sky) {
         }
 }
 
+// Sky down to the bottom edge over half the width: the picture has no
+// horizon to stand on (a close-up, a wall of leaves, an abstract), or the
+// growth ran on through water or a smooth field.
+bool floods(const cv::Mat &sky) {
+    return cv::countNonZero(sky.row(sky.rows - 1)) * 2 > sky.cols;
+}
+
 } // namespace
 
 void findSky(Analysis &a) {
@@ -230,6 +237,7 @@ void findSky(Analysis &a) {
         a.sky.setTo(0);
         return;
     }
+    cv::Mat columns = a.sky.clone();
     continueColumns(a, mean, inverse);
     cv::Mat top(a.height, a.width, CV_8U, cv::Scalar(0));
     top.row(0).setTo(255);
@@ -241,4 +249,11 @@ void findSky(Analysis &a) {
     cv::morphologyEx(land, land, cv::MORPH_OPEN, cv::Mat::ones(1, 3, CV_8U));
     a.sky = land == 0;
     fillFloating(a.sky);
+    // Then only the columns' own first edges count; and when even they
+    // reach the bottom, the photo shows no sky.
+    if (floods(a.sky)) {
+        a.sky = columns;
+        if (floods(a.sky))
+            a.sky.setTo(0);
+    }
 }
