@@ -4,6 +4,7 @@
 #include "toolkit/standins/image_load.h"
 
 #include <SDL/SDL_image.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,6 +25,13 @@ bool sameBytes(const SDL_Surface *a, const SDL_Surface *b) {
                         static_cast<size_t>(a->w) * a->format->BytesPerPixel) != 0)
             return false;
     return true;
+}
+
+// IMG_Load is the stand-in's, inside this program, not a shared SDL_image.
+TEST(StandinImageEntry, NoSdlImageIsLinked) {
+    Dl_info where{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&IMG_Load), &where), 0);
+    EXPECT_EQ(std::strstr(where.dli_fname, "SDL_image"), nullptr) << where.dli_fname;
 }
 
 TEST(StandinImageEntry, NamesReachTheDecoders) {
