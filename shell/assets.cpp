@@ -193,8 +193,10 @@ void abandonLoading() {
 
 bool pictureFileOpens(const std::string &path) {
     std::error_code error;
-    // A folder opens as a stream on Linux, but holds no picture.
-    return std::filesystem::is_regular_file(path, error) && std::ifstream(path).is_open();
+    // A folder opens as a stream on Linux, but holds no picture. The path is
+    // UTF-8: on Windows it becomes the wide-character name of the file.
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    return std::filesystem::is_regular_file(file, error) && std::ifstream(file).is_open();
 }
 
 std::string directoryOf(const std::string &path) {

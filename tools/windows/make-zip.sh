@@ -6,7 +6,8 @@
 # gives BUILD_DIR/wintervale-VERSION-windows-x86_64.zip holding one folder,
 # Wintervale-VERSION/, with the saver, SDL.dll, the pack, README.txt and the
 # licence notices of every library inside (from the copyright files of the
-# Debian source packages they were built from).
+# Debian source packages they were built from, and of the package that
+# supplied the 8x8 font).
 set -euo pipefail
 
 build=$(realpath "${1:?usage: make-zip.sh BUILD_DIR}")
@@ -46,6 +47,9 @@ for package in libsdl1.2 libjpeg-turbo libpng1.6 zlib giflib lz4; do
   [[ $package == libsdl1.2 ]] || cp "$tree/debian/copyright" "$licences/$package-copyright.txt"
   echo "$package $(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)" >>"$licences/versions.txt"
 done
+# The 8x8 font of the program's text drawing is SDL_gfx's (zlib licence),
+# taken from Debian's development package when the build was configured.
+cp /usr/share/doc/libsdl-gfx1.2-dev/copyright "$licences/SDL_gfx-font-copyright.txt"
 for file in "$licences"/*.txt; do
   sed -i 's/\r*$/\r/' "$file"
 done
