@@ -1,35 +1,72 @@
 #!/usr/bin/env bash
-# wintervale-photo's figures, each a median of RUNS runs:
-#   bench/photo.sh [RUNS]        (default 5)
+# wintervale-photo's figures:
+#   bench/photo.sh [--runs N] [--half tuning|held-back] [--photo NAME] [--fast]
 #
-# 1. Speed and peak memory (GNU time's maximum resident set) of making a pack
-#    at 1920x1080 from aitzgorri_by_Aitzol_Berasategi.jpg (3088x2056) and at
-#    3840x2160 from seeding_by_Clements_Engelhardt.jpg (5312x2988), beside a
-#    yardstick timed in the same run: ImageMagick fitting the same photo to
-#    the same size and writing it as a JPEG, which is the tool's first and
-#    last step without the derivation between.
+# 1. Speed and peak memory (GNU time's maximum resident set), each a median
+#    of N runs (default 5), of making a pack at 1920x1080 from
+#    aitzgorri_by_Aitzol_Berasategi.jpg (3088x2056) and at 3840x2160 from
+#    seeding_by_Clements_Engelhardt.jpg (5312x2988), beside a yardstick timed
+#    in the same run: ImageMagick fitting the same photo to the same size and
+#    writing it as a JPEG, which is the tool's first and last step without
+#    the derivation between.
 # 2. The derived ledges of the default scene's own BG.jpg against its true
 #    layers (bench/photo_score.cpp): recall and precision within 3 px, and
 #    the rank correlation of the depths.
-# 3. The three photos with skylines marked by hand (bench/photos/*.skyline):
-#    the share of the sky that is solid, and the share of columns with snow
-#    within 15 px of the skyline after five minutes (9091 frames) of
-#    wintervale-render.
-# The photos come from lomiri-wallpapers-16.04 and opencv-doc
-# (tools/install-deps.sh --bench-photos).
+# 3. Every photo of the validation set (bench/photos/SET), made into a pack
+#    at 1920x1080 and snowed on for five minutes (9091 frames of
+#    wintervale-render), against its skyline marked by hand
+#    (bench/photos/NAME.skyline). Per photo:
+#      snow%    columns with new snow within 15 px of the skyline (goal >= 85)
+#      sky%     the sky more than 15 px above the skyline that is solid
+#               (goal <= 0.5)
+#      ledges   whether any ledge lies above the bottom tenth (goal: yes)
+#      lum      piled snow's luminance over that of the photo just beneath
+#               it, median over the piles
+#      lumgoal  the same over the smaller of 1.25 x beneath and 235
+#               (goal >= 1)
+#      s, MB    the tool's time and peak memory for the pack
+#    then the medians of each half. "-" where a figure has nothing to
+#    measure: no sky, or no pile of snow.
+#
+# --half and --photo pick photos of the set (parts 1 and 2 are left out);
+# --fast renders 1500 frames instead and times one run, for trying changes.
+# The photos come from Debian packages (tools/install-deps.sh --bench-photos).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-runs=${1:-5}
+runs=5 half= only= frames=9091 whole=1
+usage() {
+  echo "usage: bench/photo.sh [--runs N] [--half tuning|held-back] [--photo NAME] [--fast]" >&2
+  exit 2
+}
+while (($#)); do
+  case $1 in
+  --runs) [[ ${2:-} =~ ^[1-9][0-9]*$ ]] || usage; runs=$2; shift ;;
+  --half) [[ ${2:-} == tuning || ${2:-} == held-back ]] || usage; half=$2; whole=0; shift ;;
+  --photo) [[ -n ${2:-} ]] || usage; only=$2; whole=0; shift ;;
+  --fast) frames=1500 runs=1 ;;
+  [1-9]*) runs=$1 ;; # the older form: bench/photo.sh RUNS
+  *) usage ;;
+  esac
+  shift
+done
 tool=$BUILD_DIR/wintervale-photo
 score=$BUILD_DIR/wintervale-photo-score
 render=$BUILD_DIR/wintervale-render
+set_file=bench/photos/SET
 wallpapers=/usr/share/backgrounds
+for program in "$tool" "$score" "$render"; do
+  [[ -x $program ]] || { echo "photo.sh: $program is missing: build first (make build)" >&2; exit 1; }
+done
+if [[ -n $only ]] && ! awk -F'\t' -v n="$only" '$1 == n { found = 1 } END { exit !found }' "$set_file"; then
+  echo "photo.sh: no photo named $only in $set_file" >&2
+  exit 2
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 median() {
-  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+  sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
 }
 range() {
   sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", lo, hi }'
@@ -59,19 +96,60 @@ speed() {
     "$(awk -v s="$s" -v y="$y" 'BEGIN { printf "%.2f", s / y }')"
 }
 
-speed 1920x1080 "$wallpapers/aitzgorri_by_Aitzol_Berasategi.jpg" 2
-speed 3840x2160 "$wallpapers/seeding_by_Clements_Engelhardt.jpg" 6
+if ((whole)); then
+  speed 1920x1080 "$wallpapers/aitzgorri_by_Aitzol_Berasategi.jpg" 2
+  speed 3840x2160 "$wallpapers/seeding_by_Clements_Engelhardt.jpg" 6
+  echo "default scene (goal >= 0.6 each):"
+  "$tool" "$BUILD_DIR/Wintervale/BG.jpg" "$work/default"
+  "$score" "$BUILD_DIR/Wintervale" "$work/default" | sed 's/^/  /'
+fi
 
-echo "default scene (goal >= 0.6 each):"
-"$tool" "$BUILD_DIR/Wintervale/BG.jpg" "$work/default"
-"$score" "$BUILD_DIR/Wintervale" "$work/default" | sed 's/^/  /'
+# field KEY FILE: the scorer's figure KEY, or "-"
+field() {
+  awk -F'\t' -v k="$1" '$1 == k { print $2; found = 1 } END { if (!found) print "-" }' "$2"
+}
+percent() {
+  awk -v v="$1" 'BEGIN { if (v == "-") print "-"; else printf "%.1f", 100 * v }'
+}
 
-for marks in bench/photos/*.skyline; do
-  name=$(basename "$marks" .skyline)
-  photo=$(awk '$1 == "photo" { print $2 }' "$marks")
-  "$tool" "$photo" "$work/$name"
-  "$render" --data "$work/$name" --size 1920x1080 --frames 9091 --dump --out "$work/$name-snow" >/dev/null
-  printf '%s: ' "$name"
-  "$score" --skyline "$marks" --snow "$work/$name-snow" "$work/$name" | tr '\n' ' '
-  echo
+# One row per photo into $work/rows: name half snow% sky% ledges lum lumgoal s MB.
+: >"$work/rows"
+printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s\n' photo half snow% sky% ledges lum lumgoal s MB
+while IFS=$'\t' read -r name package path photo_half kind licence; do
+  [[ $name == \#* || $name == name ]] && continue
+  [[ -n $half && $photo_half != "$half" ]] && continue
+  [[ -n $only && $name != "$only" ]] && continue
+  if [[ ! -f $path ]]; then
+    echo "photo.sh: $path is missing: tools/install-deps.sh --bench-photos installs $package" >&2
+    exit 1
+  fi
+  pack=$work/$name
+  /usr/bin/time -f "%e %M" -o "$work/t" "$tool" --size 1920x1080 "$path" "$pack" 2>"$work/$name.log"
+  read -r seconds kilobytes <"$work/t"
+  "$render" --data "$pack" --size 1920x1080 --frames "$frames" --dump --out "$pack-snow" >/dev/null
+  "$score" --skyline "bench/photos/$name.skyline" --snow "$pack-snow" "$pack" >"$work/$name.score"
+  snow=$(field skyline_snow_share "$work/$name.score")
+  [[ $(field skyline_columns "$work/$name.score") == 0 ]] && snow=-
+  sky=$(field sky_solid_share_15px "$work/$name.score")
+  grep -q '^sky none' "bench/photos/$name.skyline" && sky=-
+  ledges=$(awk -v v="$(field ledge_columns_above_bottom_tenth "$work/$name.score")" \
+    'BEGIN { print (v > 0 ? "yes" : "no") }')
+  lum=- lumgoal=-
+  if [[ $(field snow_piles_measured "$work/$name.score") != 0 ]]; then
+    lum=$(field snow_luminance_ratio "$work/$name.score")
+    lumgoal=$(field snow_luminance_goal "$work/$name.score")
+  fi
+  row=$(printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s' "$name" "$photo_half" "$(percent "$snow")" \
+    "$(percent "$sky")" "$ledges" "$lum" "$lumgoal" "$seconds" "$((kilobytes / 1024))")
+  echo "$row"
+  echo "$row" >>"$work/rows"
+done <"$set_file"
+
+# Medians of each half, over the photos where a figure was measured.
+for h in tuning held-back; do
+  awk -v h="$h" '$2 == h' "$work/rows" >"$work/half"
+  [[ -s $work/half ]] || continue
+  col() { awk -v c="$1" '$c != "-" { print $c }' "$work/half" | median; }
+  printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s\n' median "$h" "$(col 3)" "$(col 4)" \
+    "$(awk '$5 == "yes"' "$work/half" | wc -l)/$(wc -l <"$work/half")" "$(col 6)" "$(col 7)" "$(col 8)" "$(col 9)"
 done

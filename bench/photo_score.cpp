@@ -8,11 +8,15 @@
 //       short ones (narrower than 3% of the width): where snow grows lone cones.
 //   wintervale-photo-score --skyline MARKS [--snow DUMPDIR] [--bottom ROWS] [--view FILE] DERIVED_PACK
 //       Against a skyline marked by hand: the share of the sky above it that
-//       is solid in any layer, and, with DUMPDIR holding wintervale-render's
-//       --dump of the pack after a run, the share of columns where new snow
-//       lies within 15 px of the skyline, and the piles of new snow above
-//       the bottom rows: all of them, and the short ones (narrower than 3% of
-//       the width), which stand on the picture as lone cones.
+//       is solid in any layer, and of the sky more than 15 px above it (what
+//       counts as ground standing in the sky), and the share of columns with
+//       a ledge above the bottom tenth. With DUMPDIR holding
+//       wintervale-render's --dump of the pack after a run: the share of
+//       columns where new snow lies within 15 px of the skyline, and of the
+//       main ledges marked with it; the piles of new snow above the bottom
+//       rows, all of them and the short ones (narrower than 3% of the width),
+//       which stand on the picture as lone cones; and how bright the piled
+//       snow is against the photo just beneath it.
 //
 // A ledge is the top edge of a layer's solid area that no nearer layer
 // covers: where snow of that depth piles up. The bottom ROWS rows (default:
@@ -22,9 +26,12 @@
 //
 // MARKS is a text file: "# comments", then lines of "x y" points of the
 // skyline as fractions (0..1) of the fitted picture's width and height, from
-// left to right; the skyline runs straight between them. Other lines (the
-// "photo PATH" that bench/photo.sh reads) are skipped. Columns whose skyline
-// is the top row have no sky and are left out of the snow share.
+// left to right; the skyline runs straight between them. A line
+// "ledge x y x y ..." marks one main ledge the same way. Other lines (the
+// "photo PATH" that bench/photo.sh reads, "sky none") are skipped. Columns
+// whose skyline is the top row have no sky, and columns whose skyline is the
+// bottom row have no ground under their sky: both are left out of the
+// skyline's snow share.
 #include "photo_input.h"
 
 #include <opencv2/imgproc.hpp>
@@ -195,22 +202,15 @@ bool writeView(const std::string &path, const Pack &pack, const cv::Mat &ledges,
     return bool(out);
 }
 
-// The hand-marked skyline: per column the row, from straight lines between the marks.
-bool readSkyline(const std::string &path, int width, int height, std::vector<int> &rows) {
-    std::ifstream in(path);
-    std::vector<cv::Point2d> points;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        cv::Point2d p;
-        if (fields >> p.x >> p.y)
-            points.push_back(cv::Point2d(p.x * (width - 1), p.y * (height - 1)));
-    }
-    if (points.size() < 2)
-        return false;
-    rows.assign(size_t(width), 0);
+// Per column the row of a line through `points` (fractions, left to right),
+// straight between them; -1 outside the line's columns.
+std::vector<int> polylineRows(std::vector<cv::Point2d> points, int width, int height) {
+    for (cv::Point2d &p : points)
+        p = cv::Point2d(p.x * (width - 1), p.y * (height - 1));
+    std::vector<int> rows(size_t(width), -1);
     for (int x = 0; x < width; ++x) {
+        if (x < std::floor(points.front().x) || x > std::ceil(points.back().x))
+            continue;
         size_t i = 1;
         while (i + 1 < points.size() && points[i].x < x)
             ++i;
@@ -218,6 +218,37 @@ bool readSkyline(const std::string &path, int width, int height, std::vector<int
         double t = b.x == a.x ? 0 : std::clamp((x - a.x) / (b.x - a.x), 0.0, 1.0);
         rows[size_t(x)] = std::clamp(int(std::lround(a.y + t * (b.y - a.y))), 0, height - 1);
     }
+    return rows;
+}
+
+// The hand-marked skyline, per column its row, and the main ledges marked
+// with it, each per column its row or -1.
+bool readSkyline(const std::string &path, int width, int height, std::vector<int> &rows,
+                 std::vector<std::vector<int>> &ledges) {
+    std::ifstream in(path);
+    std::vector<cv::Point2d> points;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string word;
+        cv::Point2d p;
+        if (line.compare(0, 6, "ledge ") == 0) {
+            fields >> word;
+            std::vector<cv::Point2d> ledge;
+            while (fields >> p.x >> p.y)
+                ledge.push_back(p);
+            if (ledge.size() >= 2)
+                ledges.push_back(polylineRows(ledge, width, height));
+        } else if (fields >> p.x >> p.y) {
+            points.push_back(p);
+        }
+    }
+    if (points.size() < 2)
+        return false;
+    rows = polylineRows(points, width, height);
+    for (int &row : rows)
+        row = std::max(row, 0);
     return true;
 }
 
@@ -249,29 +280,113 @@ void countPiles(const cv::Mat &snow, int bottomRows) {
     std::printf("piles\t%d\nshort_piles\t%d\n", piles, shortPiles);
 }
 
+// Whether new snow lies within kSkylineNear px of (x, row).
+bool snowNear(const cv::Mat &snow, int x, int row) {
+    for (int dx = -kSkylineNear; dx <= kSkylineNear; ++dx)
+        for (int dy = -kSkylineNear; dy <= kSkylineNear; ++dy) {
+            int sx = x + dx, sy = row + dy;
+            if (sx >= 0 && sx < snow.cols && sy >= 0 && sy < snow.rows &&
+                dx * dx + dy * dy <= kSkylineNear * kSkylineNear && snow.at<uint8_t>(sy, sx))
+                return true;
+        }
+    return false;
+}
+
+double luminance(const cv::Vec3b &rgb) {
+    return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// How bright the piled snow is against what it lies on. In every column,
+// each run of new snow that rests on solid ground above the bottom rows
+// (a dusting counts: a flake's pixel has the snow's colour): its luminance in the picture after the run, and the
+// photo's luminance in the kBeneathRows rows just under it. Snow is seen
+// where it is at least kBrighter times as bright as what it covers, or
+// kNearWhite where that would be brighter still. Prints the medians over the
+// piles: snow against beneath, and snow against that goal (>= 1 meets it).
+void pileBrightness(const cv::Mat &snow, const cv::Mat &solid, const cv::Mat &after, const cv::Mat &photo,
+                    int bottomRows) {
+    constexpr int kBeneathRows = 3;
+    constexpr double kBrighter = 1.25, kNearWhite = 235;
+    std::vector<double> ratios, goals;
+    int limit = snow.rows - bottomRows;
+    for (int x = 0; x < snow.cols; ++x)
+        for (int y = 0; y < limit;) {
+            if (!snow.at<uint8_t>(y, x)) {
+                ++y;
+                continue;
+            }
+            int top = y;
+            double sum = 0;
+            for (; y < limit && snow.at<uint8_t>(y, x); ++y)
+                sum += luminance(after.at<cv::Vec3b>(y, x));
+            if (y + kBeneathRows > snow.rows || !solid.at<uint8_t>(y, x))
+                continue;
+            double beneath = 0;
+            for (int b = 0; b < kBeneathRows; ++b)
+                beneath += luminance(photo.at<cv::Vec3b>(y + b, x)) / kBeneathRows;
+            double lit = sum / (y - top);
+            ratios.push_back(lit / std::max(beneath, 1.0));
+            goals.push_back(lit / std::min(kBrighter * beneath, kNearWhite));
+        }
+    std::printf("snow_piles_measured\t%zu\n", ratios.size());
+    std::printf("snow_luminance_ratio\t%.3f\n", median(ratios));
+    std::printf("snow_luminance_goal\t%.3f\n", median(goals));
+}
+
 int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const std::string &viewPath,
                  const Pack &pack, int bottomRows) {
     int width = pack.background.cols, height = pack.background.rows;
     std::vector<int> skyline;
-    if (!readSkyline(marksPath, width, height, skyline)) {
+    std::vector<std::vector<int>> markedLedges;
+    if (!readSkyline(marksPath, width, height, skyline, markedLedges)) {
         std::fprintf(stderr, "wintervale-photo-score: %s: no skyline in it\n", marksPath.c_str());
         return 1;
     }
     cv::Mat anySolid(height, width, CV_8U, cv::Scalar(0)), marks(height, width, CV_8U, cv::Scalar(0));
     for (const cv::Mat &layer : pack.solid)
         anySolid |= layer;
-    long long sky = 0, solidSky = 0;
+    long long sky = 0, solidSky = 0, highSky = 0, solidHighSky = 0;
     for (int x = 0; x < width; ++x) {
         marks.at<uint8_t>(skyline[size_t(x)], x) = 255;
+        for (const std::vector<int> &ledge : markedLedges)
+            if (ledge[size_t(x)] >= 0)
+                marks.at<uint8_t>(ledge[size_t(x)], x) = 255;
         for (int y = 0; y < skyline[size_t(x)]; ++y) {
+            bool solid = anySolid.at<uint8_t>(y, x) != 0;
             ++sky;
-            solidSky += anySolid.at<uint8_t>(y, x) != 0;
+            solidSky += solid;
+            // Ground drawn a little above the marked line is the marks' own
+            // tolerance; further up it stands in the sky.
+            if (y < skyline[size_t(x)] - kSkylineNear) {
+                ++highSky;
+                solidHighSky += solid;
+            }
         }
     }
     std::printf("sky_solid_share\t%.4f\n", sky ? double(solidSky) / sky : 0.0);
-    countLedges(ledgeDepths(pack, bottomRows));
+    std::printf("sky_solid_share_15px\t%.4f\n", highSky ? double(solidHighSky) / highSky : 0.0);
+    cv::Mat ledges = ledgeDepths(pack, bottomRows);
+    countLedges(ledges);
+    // Ledges that hold snow where it shows, not along the bottom edge.
+    cv::Mat highLedges = ledgeDepths(pack, height / 10);
+    int ledgeColumns = 0;
+    for (int x = 0; x < width; ++x) {
+        bool any = false;
+        for (int y = 0; y < height && !any; ++y)
+            any = highLedges.at<int8_t>(y, x) >= 0;
+        ledgeColumns += any;
+    }
+    std::printf("ledge_columns_above_bottom_tenth\t%.4f\n", double(ledgeColumns) / width);
     if (!snowDir.empty()) {
-        cv::Mat snow(height, width, CV_8U, cv::Scalar(0));
+        cv::Mat snow(height, width, CV_8U, cv::Scalar(0)), solidAfter(height, width, CV_8U, cv::Scalar(0));
         for (int k = 0; k < kLayers; ++k) {
             cv::Mat after;
             if (!loadDumpedLayer(snowDir, k, after) || after.size() != snow.size()) {
@@ -281,23 +396,37 @@ int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const
             }
             snow |= after & ~pack.solid[size_t(k)];
         }
-        // Columns whose skyline is the top row show no sky, and no skyline to snow on.
+        // Columns whose skyline is the top row show no sky, and no skyline to
+        // snow on; columns whose sky reaches the bottom row have no ground.
         int covered = 0, columns = 0;
         for (int x = 0; x < width; ++x) {
-            if (skyline[size_t(x)] == 0)
+            int row = skyline[size_t(x)];
+            if (row == 0 || row == height - 1)
                 continue;
             ++columns;
-            bool near = false;
-            for (int dx = -kSkylineNear; dx <= kSkylineNear && !near; ++dx)
-                for (int dy = -kSkylineNear; dy <= kSkylineNear && !near; ++dy) {
-                    int sx = x + dx, sy = skyline[size_t(x)] + dy;
-                    near = sx >= 0 && sx < width && sy >= 0 && sy < height && dx * dx + dy * dy <= kSkylineNear * kSkylineNear &&
-                           snow.at<uint8_t>(sy, sx);
-                }
-            covered += near;
+            covered += snowNear(snow, x, row);
         }
+        std::printf("skyline_columns\t%d\n", columns);
         std::printf("skyline_snow_share\t%.4f\n", columns ? double(covered) / columns : 0.0);
+        if (!markedLedges.empty()) {
+            int ledgeCovered = 0, ledgeTotal = 0;
+            for (const std::vector<int> &ledge : markedLedges)
+                for (int x = 0; x < width; ++x)
+                    if (ledge[size_t(x)] >= 0) {
+                        ++ledgeTotal;
+                        ledgeCovered += snowNear(snow, x, ledge[size_t(x)]);
+                    }
+            std::printf("marked_ledge_snow_share\t%.4f\n", ledgeTotal ? double(ledgeCovered) / ledgeTotal : 0.0);
+        }
         countPiles(snow, bottomRows);
+        cv::Mat after;
+        std::string reason;
+        if (!readPhoto(snowDir + "/background.png", after, reason) || after.size() != snow.size()) {
+            std::fprintf(stderr, "wintervale-photo-score: %s/background.png: %s\n", snowDir.c_str(),
+                         reason.empty() ? "not of this size" : reason.c_str());
+            return 1;
+        }
+        pileBrightness(snow, anySolid, after, pack.background, bottomRows);
     }
     if (!viewPath.empty() && !writeView(viewPath, pack, ledgeDepths(pack, 0), marks))
         return 1;

@@ -10,6 +10,7 @@
 #include "shell/photo_file.h"
 #include "shell/progress.h"
 #include "shell/scene_cache.h"
+#include "tools/photo/derivation_version.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -157,11 +158,14 @@ bool loadPainting(PaintJob &job) {
 }
 
 // A photo's pack is known by the photo's bytes, not its name: a photo
-// replaced under the same name is painted anew.
+// replaced under the same name is painted anew. The derivation's own version
+// ("d" and its number) beside the program's makes a new way of deriving reach photos
+// cached before it.
 std::string photoPackName(uint64_t digest) {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016" PRIx64, digest);
-    return std::string("photo-") + hex + "-" + WINTERVALE_VERSION + "-" + screenSize();
+    return std::string("photo-") + hex + "-" + WINTERVALE_VERSION + "-d" + std::to_string(kDerivationVersion) +
+           "-" + screenSize();
 }
 
 // Why the photo gave no scene, from the tool's own line

@@ -52,7 +52,7 @@ bool parsePackName(const std::string &name, std::string &version, int &width, in
 }
 
 // A default scene's pack, or with `photos` also a pack made from a photo
-// ("photo-DIGEST-VERSION-WxH").
+// ("photo-DIGEST-VERSION-dDERIVATION-WxH").
 bool isPackName(const std::string &name, bool photos) {
     std::string version;
     int width = 0, height = 0;

@@ -2,7 +2,7 @@
 //   $XDG_CACHE_HOME/wintervale/   (else ~/.cache/wintervale/)
 //     default-0.1.0-2560x1080/     a pack, named by what painted it, the
 //                                  program's version and the size
-//     photo-9c0e…-0.1.0-1920x1080/ one made from a photo, by its content
+//     photo-9c0e…-0.1.0-d2-1920x1080/ one made from a photo, by its content
 //     default-0.1.0-2560x1080.lock held while a saver paints that pack
 //     .paint-default-0.1.0-2560x1080-4711/  a painting under way (pid 4711)
 // A pack appears whole or not at all: it is painted under its temporary name

@@ -83,12 +83,13 @@ struct PurgeOnExit {
 };
 
 // wintervale-photo, the package that alone brings OpenCV: it depends on the
-// screensaver and Debian's OpenCV libraries, and makes a scene once installed.
+// screensaver, Debian's OpenCV libraries and libexif, and makes a scene once
+// installed.
 void expectPhotoPackageWorks(const std::string &deb, const std::string &version) {
     int status = -1;
     std::string depends = run("dpkg-deb -f " + shellQuoted(deb) + " Depends", &status);
     for (const std::string &library : {"wintervale (= " + version + ")", std::string("libopencv-core406"),
-                                      std::string("libopencv-imgproc406")})
+                                      std::string("libopencv-imgproc406"), std::string("libexif12")})
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
     std::string unpacked = makeTempDir("photo-package-files");
     std::string output = run("dpkg-deb -x " + shellQuoted(deb) + " " + shellQuoted(unpacked), &status);

@@ -16,3 +16,28 @@ if(TARGET photo_derive)
   target_link_libraries(photo_chains_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
   gtest_discover_tests(photo_chains_test DISCOVERY_TIMEOUT 30)
 endif()
+
+# wintervale-photo on small real photos (tests/tools/fixtures/) with their
+# skylines; photo_fixtures.h is the harness other photo tests can use.
+if(TARGET wintervale-photo)
+  add_library(photo_fixture_support STATIC tools/photo_fixtures.cpp)
+  target_link_libraries(photo_fixture_support PUBLIC test_support photo_derive)
+  target_compile_definitions(photo_fixture_support PRIVATE
+    WINTERVALE_PHOTO_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tools/fixtures")
+  add_executable(photo_fixtures_test tools/photo_fixtures_test.cpp)
+  target_link_libraries(photo_fixtures_test PRIVATE photo_fixture_support)
+  target_compile_definitions(photo_fixtures_test PRIVATE
+    WINTERVALE_PHOTO="$<TARGET_FILE:wintervale-photo>"
+    WINTERVALE_RENDER="$<TARGET_FILE:wintervale-render>")
+  add_dependencies(photo_fixtures_test wintervale-photo wintervale-render)
+  gtest_discover_tests(photo_fixtures_test DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 600)
+endif()
+
+# The EXIF orientation of a JPEG, applied as the photo is read.
+if(TARGET photo_derive)
+  add_executable(photo_orientation_test tools/photo_orientation_test.cpp)
+  target_link_libraries(photo_orientation_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
+  target_compile_definitions(photo_orientation_test PRIVATE
+    WINTERVALE_PHOTO_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tools/fixtures")
+  gtest_discover_tests(photo_orientation_test DISCOVERY_TIMEOUT 30)
+endif()

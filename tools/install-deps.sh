@@ -17,7 +17,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick xscreensaver
   dpkg-dev file libxml2-utils desktop-file-utils man-db
   valgrind strace
-  libopencv-imgproc-dev
+  libopencv-imgproc-dev libexif-dev
 )
 # Photos from Debian: wallpapers and OpenCV's example pictures, each one's
 # licence in bench/photos/SET.

@@ -1,11 +1,12 @@
 // `wintervale /S --photo FILE` in Xvfb with whatever a setting may name: a
 // folder, a pipe, a device, a file too large: one line on stderr, the
 // default scene, and a prompt end at SIGTERM. A photo already made into a
-// pack is found in the cache under the name it has always had.
+// pack is found in the cache under the name its digest and versions give.
 #include "tests/support/broken_files.h"
 #include "tests/support/fixture_pack.h"
 #include "tests/support/two_scenes.h"
 #include "tests/support/xvfb.h"
+#include "tools/photo/derivation_version.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Paths, OddPhotoRun, ::testing::ValuesIn(oddPhotos()),
                          [](const ::testing::TestParamInfo<OddPhoto> &info) { return info.param.name; });
 
 // The pack made from a photo is named by the fnv1a64 digest of its bytes
-// ("foobar": FNV-1a's published 85944171f73967e8), the version and the size;
-// a pack put there under that name shows without the tool.
-TEST(PhotoCache, APhotoFindsItsPackUnderTheNameItHasAlwaysHad) {
+// ("foobar": FNV-1a's published 85944171f73967e8), the program's version,
+// the derivation's version and the size; a pack put there under that name
+// shows without the tool.
+TEST(PhotoCache, APhotoFindsItsPackUnderItsDigestVersionsAndSize) {
     std::string dir = installedCopy("photo-name");
     ASSERT_TRUE(writeFixturePack(dir + "Wintervale/"));
     ASSERT_TRUE(writeBytes(dir + "photo.jpg", "foobar"));
     std::string cache = dir + "cache";
-    std::string pack = cache + "/wintervale/photo-85944171f73967e8-" WINTERVALE_VERSION "-320x240/";
+    std::string pack = cache + "/wintervale/photo-85944171f73967e8-" WINTERVALE_VERSION "-d" +
+                       std::to_string(kDerivationVersion) + "-320x240/";
     ASSERT_TRUE(writeRedPack(pack));
     XvfbServer x("320x240x24");
     ASSERT_TRUE(x.ready());

@@ -5,6 +5,8 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <jerror.h>
+#include <libexif/exif-data.h>
+#include <opencv2/core.hpp>
 #include <png.h>
 
 #include <cerrno>
@@ -75,6 +77,68 @@ void cmykRowToRgb(const uint8_t *cmyk, uint8_t *rgb, int width, bool inverted) {
     }
 }
 
+// ---- EXIF orientation ------------------------------------------------------
+
+// Cameras and phones store the sensor's rows as they came and say in EXIF's
+// orientation tag (APP1) how to turn them for viewing; a photo taken upright
+// on a phone is stored lying on its side.
+constexpr int kExifMarker = JPEG_APP0 + 1;
+
+// The orientation tag of the first EXIF block among the saved markers, 1
+// (as stored) when there is none or it cannot be read.
+int exifOrientation(jpeg_saved_marker_ptr marker) {
+    static const uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+    for (; marker != nullptr; marker = marker->next) {
+        if (marker->marker != kExifMarker || marker->data_length < sizeof kExifHeader ||
+            std::memcmp(marker->data, kExifHeader, sizeof kExifHeader) != 0)
+            continue;
+        ExifData *exif = exif_data_new_from_data(marker->data, marker->data_length);
+        if (exif == nullptr)
+            return 1;
+        int orientation = 1;
+        ExifEntry *entry = exif_data_get_entry(exif, EXIF_TAG_ORIENTATION);
+        if (entry != nullptr && entry->format == EXIF_FORMAT_SHORT && entry->components >= 1 &&
+            entry->size >= 2)
+            orientation = exif_get_short(entry->data, exif_data_get_byte_order(exif));
+        exif_data_unref(exif);
+        return orientation;
+    }
+    return 1;
+}
+
+// Turns the stored rows to how the photo is meant to be seen. Values outside
+// 1..8 are taken as 1.
+void turnUpright(cv::Mat &rgb, int orientation) {
+    cv::Mat turned;
+    switch (orientation) {
+    case 2: // mirrored left to right
+        cv::flip(rgb, turned, 1);
+        break;
+    case 3: // upside down
+        cv::rotate(rgb, turned, cv::ROTATE_180);
+        break;
+    case 4: // mirrored top to bottom
+        cv::flip(rgb, turned, 0);
+        break;
+    case 5: // mirrored along the main diagonal
+        cv::transpose(rgb, turned);
+        break;
+    case 6: // stored turned a quarter anticlockwise
+        cv::rotate(rgb, turned, cv::ROTATE_90_CLOCKWISE);
+        break;
+    case 7: // mirrored along the other diagonal
+        cv::transpose(rgb, turned);
+        cv::flip(turned, turned, -1);
+        break;
+    case 8: // stored turned a quarter clockwise
+        cv::rotate(rgb, turned, cv::ROTATE_90_COUNTERCLOCKWISE);
+        break;
+    default:
+        return;
+    }
+    rgb = turned;
+}
+
 bool readJpeg(FILE *file, cv::Mat &rgb, std::string &reason) {
     jpeg_decompress_struct jpeg;
     JpegErrors errors;
@@ -90,6 +154,7 @@ bool readJpeg(FILE *file, cv::Mat &rgb, std::string &reason) {
     }
     jpeg_create_decompress(&jpeg);
     jpeg_stdio_src(&jpeg, file);
+    jpeg_save_markers(&jpeg, kExifMarker, 0xffff);
     jpeg_read_header(&jpeg, TRUE);
     if (!sizeAllowed(jpeg.image_width, jpeg.image_height, reason)) {
         jpeg_destroy_decompress(&jpeg);
@@ -108,6 +173,7 @@ bool readJpeg(FILE *file, cv::Mat &rgb, std::string &reason) {
         if (ink)
             cmykRowToRgb(cmyk.data(), row, int(jpeg.output_width), jpeg.saw_Adobe_marker);
     }
+    int orientation = exifOrientation(jpeg.marker_list);
     if (!errors.truncated)
         jpeg_finish_decompress(&jpeg);
     jpeg_destroy_decompress(&jpeg);
@@ -116,6 +182,7 @@ bool readJpeg(FILE *file, cv::Mat &rgb, std::string &reason) {
         reason = "truncated JPEG";
         return false;
     }
+    turnUpright(rgb, orientation);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // RGB. Ordinary variants are converted, not refused: grey, CMYK (Adobe's
 // inverted form included), 16 bits per channel, palettes, alpha (laid over
 // black), interlacing, and an animated GIF (its first frame, on its screen).
+// A JPEG's EXIF orientation is applied: a phone's photo comes out upright.
 #pragma once
 
 #include <opencv2/core.hpp>
