@@ -29,13 +29,7 @@ int depthAt(const Analysis &a, int x, int y) {
 int skylineDepth(const Analysis &a, int x, int y) {
     constexpr int kBelowSeam = 3; // px
     int below = std::min(a.height - 1, y + kBelowSeam);
-    int depth = a.segment.at<int>(below, x) == kSkySegment ? depthAt(a, x, y) : depthAt(a, x, below);
-    // Snow of depth k keeps k + 1 in 16 of its landings, so a far ridge would
-    // stay bare for many minutes; the skyline is what the eye follows, and it
-    // holds snow at the pace of depth 10 at least. What stands in front of it
-    // keeps its own nearer depth.
-    constexpr int kFarthestSkyline = 10;
-    return std::max(depth, kFarthestSkyline);
+    return a.segment.at<int>(below, x) == kSkySegment ? depthAt(a, x, y) : depthAt(a, x, below);
 }
 
 // The depth of a whole segment: for a flat one, its middle row.
