@@ -533,6 +533,10 @@ TEST(PhotoTool, BadArgumentsGiveTheUsage) {
           {"--fast", scenePhoto(), "/tmp/x"}, {scenePhoto(), "/tmp/x", "extra"}}) {
         ToolRun run = runTool(args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.errors, "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR\n");
+        // The usage last, after one line saying what is wrong where the tool can tell.
+        const std::string usage = "usage: wintervale-photo [--size WxH] [--] PHOTO OUTDIR\n";
+        ASSERT_GE(run.errors.size(), usage.size()) << run.errors;
+        EXPECT_EQ(run.errors.substr(run.errors.size() - usage.size()), usage);
+        EXPECT_LE(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
     }
 }
