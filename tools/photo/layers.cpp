@@ -131,20 +131,23 @@ std::vector<uint8_t> layerIndexes(const PhotoLayers &layers, int k) {
     constexpr int kSurfaceRows = 4;
     const cv::Mat &bits = layers.bits;
     std::vector<uint8_t> indexes(bits.total(), 0);
-    for (int x = 0; x < bits.cols; ++x) {
-        uint8_t index = 0;
-        bool solidAbove = false;
-        for (int y = 0; y < bits.rows; ++y) {
-            bool solid = bits.at<uint16_t>(y, x) >> k & 1;
-            if (solid && !solidAbove) {
+    // Row by row, with each column's run carried down: the rows are
+    // contiguous in memory, the columns are not.
+    std::vector<uint8_t> runIndex(size_t(bits.cols), 0), solidAbove(size_t(bits.cols), 0);
+    for (int y = 0; y < bits.rows; ++y) {
+        const uint16_t *row = bits.ptr<uint16_t>(y);
+        uint8_t *out = &indexes[size_t(y) * size_t(bits.cols)];
+        for (int x = 0; x < bits.cols; ++x) {
+            bool solid = row[x] >> k & 1;
+            if (solid && !solidAbove[size_t(x)]) {
                 int brightest = 0;
-                for (int row = y; row < std::min(bits.rows, y + kSurfaceRows); ++row)
-                    brightest = std::max<int>(brightest, layers.surface.at<uint8_t>(row, x));
-                index = snowIndex(layers.light[k], brightest);
+                for (int below = y; below < std::min(bits.rows, y + kSurfaceRows); ++below)
+                    brightest = std::max<int>(brightest, layers.surface.at<uint8_t>(below, x));
+                runIndex[size_t(x)] = snowIndex(layers.light[k], brightest);
             }
             if (solid)
-                indexes[size_t(y) * size_t(bits.cols) + size_t(x)] = index;
-            solidAbove = solid;
+                out[x] = runIndex[size_t(x)];
+            solidAbove[size_t(x)] = solid;
         }
     }
     return indexes;
