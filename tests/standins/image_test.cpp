@@ -5,6 +5,7 @@
 // the decoders never crash on it.
 #include "tests/loaded_picture.h"
 #include "tests/standins/picture_variants.h"
+#include "tests/standins/surface_differences.h"
 #include "tests/support/dummy_video.h"
 #include "toolkit/standins/image_load.h"
 
@@ -22,50 +23,6 @@ namespace {
 
 const std::string kPack = BUILT_PACK_DIR;
 
-// Where two surfaces differ, in words; empty when they do not.
-std::string differences(const SDL_Surface *theirs, const SDL_Surface *ours) {
-    std::ostringstream out;
-    const SDL_PixelFormat *a = theirs->format, *b = ours->format;
-    auto compare = [&out](const char *what, unsigned long x, unsigned long y) {
-        if (x != y)
-            out << what << " " << std::hex << x << " against " << y << std::dec << "; ";
-    };
-    compare("width", theirs->w, ours->w);
-    compare("height", theirs->h, ours->h);
-    compare("flags", theirs->flags, ours->flags);
-    compare("bits", a->BitsPerPixel, b->BitsPerPixel);
-    compare("bytes", a->BytesPerPixel, b->BytesPerPixel);
-    compare("red mask", a->Rmask, b->Rmask);
-    compare("green mask", a->Gmask, b->Gmask);
-    compare("blue mask", a->Bmask, b->Bmask);
-    compare("alpha mask", a->Amask, b->Amask);
-    compare("colour key", a->colorkey, b->colorkey);
-    compare("alpha", a->alpha, b->alpha);
-    compare("palette", a->palette != nullptr, b->palette != nullptr);
-    if (a->palette != nullptr && b->palette != nullptr) {
-        compare("palette size", a->palette->ncolors, b->palette->ncolors);
-        for (int i = 0; i < std::min(a->palette->ncolors, b->palette->ncolors); ++i) {
-            const SDL_Color &x = a->palette->colors[i], &y = b->palette->colors[i];
-            if (std::memcmp(&x, &y, sizeof x) != 0) {
-                out << "palette entry " << i << "; ";
-                break;
-            }
-        }
-    }
-    if (!out.str().empty())
-        return out.str();
-    size_t rowBytes = static_cast<size_t>(theirs->w) * a->BytesPerPixel;
-    for (int y = 0; y < theirs->h; ++y) {
-        const uint8_t *x = static_cast<const uint8_t *>(theirs->pixels) + y * theirs->pitch;
-        const uint8_t *z = static_cast<const uint8_t *>(ours->pixels) + y * ours->pitch;
-        if (std::memcmp(x, z, rowBytes) != 0) {
-            out << "row " << y;
-            return out.str();
-        }
-    }
-    return "";
-}
-
 // Both decoders on the file at `path`: both fail, ours with a reason, or both
 // give the same surface.
 void expectSameDecoding(const std::string &path) {
@@ -78,7 +35,7 @@ void expectSameDecoding(const std::string &path) {
     } else if (ours == nullptr) {
         ADD_FAILURE() << "only SDL_image decodes it; ours says " << SDL_GetError();
     } else {
-        EXPECT_EQ(differences(theirs, ours), "");
+        EXPECT_EQ(surfaceDifferences(theirs, ours), "");
     }
     SDL_FreeSurface(theirs);
     SDL_FreeSurface(ours);
@@ -281,7 +238,7 @@ TEST_F(StandinImageTest, StreamsDecodeAsFiles) {
         SDL_Surface *fromFile = loadImageFile((kPack + name).c_str());
         ASSERT_NE(fromStream, nullptr) << SDL_GetError();
         ASSERT_NE(fromFile, nullptr) << SDL_GetError();
-        EXPECT_EQ(differences(fromFile, fromStream), "");
+        EXPECT_EQ(surfaceDifferences(fromFile, fromStream), "");
         SDL_FreeSurface(fromStream);
         SDL_FreeSurface(fromFile);
     }
@@ -303,6 +260,27 @@ TEST_F(StandinImageTest, BmpDecodesAlike) {
         expectSameDecoding(path);
     }
     SDL_FreeSurface(flake);
+}
+
+// SDL 1.2 keeps a surface's pitch in 16 bits: a wider picture would get a
+// buffer too small for its rows. It is refused instead (SDL_image overruns).
+TEST_F(StandinImageTest, PicturesTooWideForSdlAreRefused) {
+    Pixels row;
+    row.width = 22000; // 66,000 bytes a row at 24 bits
+    row.height = 1;
+    row.rgba.assign(static_cast<size_t>(row.width) * 4, 200);
+    ASSERT_TRUE(writePngVariant(folder + "wide.png", row, kPngVariants[3]));
+    ASSERT_TRUE(writeJpegVariant(folder + "wide.jpg", row, kJpegVariants[0]));
+    for (const char *name : {"wide.png", "wide.jpg"}) {
+        SCOPED_TRACE(name);
+        SDL_ClearError();
+        EXPECT_EQ(loadImageFile((folder + name).c_str()), nullptr);
+        EXPECT_STRNE(SDL_GetError(), "");
+    }
+    row.width = 16000; // 64,000 bytes: still fits
+    row.rgba.resize(static_cast<size_t>(row.width) * 4);
+    ASSERT_TRUE(writePngVariant(folder + "wide.png", row, kPngVariants[3]));
+    expectSameDecoding(folder + "wide.png");
 }
 
 // What the decoders do not read fails with a reason, and no picture.

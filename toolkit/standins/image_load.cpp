@@ -2,6 +2,7 @@
 // decoder.
 #include "toolkit/standins/image_load.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -10,10 +11,11 @@ namespace {
 constexpr int kReadyFormats = 0x1 | 0x2; // IMG_INIT_JPG | IMG_INIT_PNG
 
 // Everything `source` yields, read to its end: a pipe cannot be looked at
-// twice, and the decoders want the whole file. False when a read fails.
+// twice, and the decoders want the whole file. False when a read fails, or
+// past 2 GiB: SDL 1.2 counts a stream's bytes in an int.
 bool readAll(SDL_RWops *source, std::vector<uint8_t> &bytes) {
     constexpr size_t kChunk = 1 << 16;
-    for (;;) {
+    while (bytes.size() <= static_cast<size_t>(INT_MAX) - kChunk) {
         size_t had = bytes.size();
         bytes.resize(had + kChunk);
         int got = SDL_RWread(source, bytes.data() + had, 1, static_cast<int>(kChunk));
@@ -23,6 +25,7 @@ bool readAll(SDL_RWops *source, std::vector<uint8_t> &bytes) {
         if (got == 0)
             return true;
     }
+    return false;
 }
 
 bool startsWith(const std::vector<uint8_t> &bytes, const char *magic, size_t length) {
@@ -59,7 +62,7 @@ SDL_Surface *loadImageStream(SDL_RWops *source, bool closeSource) {
     if (closeSource)
         SDL_RWclose(source);
     if (!read) {
-        SDL_SetError("Cannot read the picture");
+        SDL_SetError("Cannot read the picture, or it is over 2 GiB");
         return nullptr;
     }
     return decode(bytes);

@@ -5,8 +5,10 @@
 // these names beside the real library.
 //
 // Every function returns a new software surface, or null with the reason in
-// SDL_GetError(): a missing or unreadable file, a damaged picture, or a
-// format other than JPEG, PNG and BMP. None prints anything.
+// SDL_GetError(): a missing or unreadable file, a damaged picture, a
+// format other than JPEG, PNG and BMP, or a picture too wide or too large
+// for an SDL 1.2 surface (its pitch is 16 bits; SDL_image would overrun the
+// buffer). None prints anything.
 #pragma once
 
 #include <SDL/SDL.h>
@@ -34,11 +36,19 @@ int imageFormatsReady(int formats);
 // as libjpeg does, the rest filled as libjpeg fills it.
 SDL_Surface *decodeJpeg(const uint8_t *bytes, size_t size);
 
-// A PNG, 16-bit channels cut to 8 and the pixels unpacked to a byte each:
+// A PNG, 16-bit channels cut to their high byte and the pixels unpacked to
+// a byte each:
 // - RGBA and grey with alpha: 32 bits, bytes r g b a, SDL_SRCALPHA;
 // - RGB: 24 bits, bytes r g b;
-// - palette: 8 bits, the PLTE's colours (as many as it has), tRNS's fully
-//   transparent entry as the colour key;
-// - grey: 8 bits, values spread over 0..255, on a 256-step grey palette.
-// No gamma is applied.
+// - palette: 8 bits, the PLTE's colours (as many as it has); a tRNS whose
+//   only non-opaque entry is fully clear makes that entry the colour key,
+//   any other tRNS (translucent entries, several clear ones) makes the
+//   picture 32-bit RGBA as above;
+// - grey: 8 bits, values spread over 0..255, on a 256-step grey palette;
+//   with a tRNS value, two bytes a pixel, grey and alpha;
+// - RGB and grey with a tRNS colour get a colour key of the low bytes of
+//   its red, green and blue (all 0 for grey), as SDL_image sets it.
+// No gamma is applied. The surface is SDL_image's to the byte: masks
+// R 0x0000ff G 0x00ff00 B 0xff0000 (A 0xff000000) for all but a palette,
+// grey included.
 SDL_Surface *decodePng(const uint8_t *bytes, size_t size);
