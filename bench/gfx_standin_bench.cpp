@@ -141,8 +141,8 @@ void BM_StandinShrink(benchmark::State &state) {
     SDL_Surface *flake = argbPicture(144, 144, random);
     const int factor = static_cast<int>(state.range(0));
     compareTimes(state, [&](bool library) {
-        SDL_Surface *small = library ? ::shrinkSurface(flake, factor, factor)
-                                     : standin::shrinkSurface(flake, factor, factor);
+        SDL_Surface *small =
+            library ? ::shrinkSurface(flake, factor, factor) : standin::shrinkSurface(flake, factor, factor);
         SDL_FreeSurface(small);
     });
     SDL_FreeSurface(flake);

@@ -31,7 +31,8 @@ if(TARGET wintervale-render)
   add_executable(render_standin_test scene/render_test.cpp)
   target_link_libraries(render_standin_test PRIVATE scene_test_support)
   target_compile_definitions(render_standin_test PRIVATE
-    WINTERVALE_RENDER="$<TARGET_FILE:wintervale-render-standin>" WINTERVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    WINTERVALE_RENDER="$<TARGET_FILE:wintervale-render-standin>"
+    WINTERVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(render_standin_test wintervale-render-standin)
   add_test(NAME standin_render_matches_the_checked_in_digests
            COMMAND render_standin_test --gtest_filter=RenderProgramTest.FixedRunsMatchTheirCheckedInDigests)

@@ -30,26 +30,35 @@ struct LineKind {
 
 const LineKind kKinds[] = {
     {"anywhere near the canvas",
-     [](const Pick &n) { return Line{n(-20, 80), n(-20, 66), n(-20, 80), n(-20, 66)}; }},
-    {"steep", [](const Pick &n) {
+     [](const Pick &n) {
+         return Line{n(-20, 80), n(-20, 66), n(-20, 80), n(-20, 66)};
+     }},
+    {"steep",
+     [](const Pick &n) {
          int x = n(0, kWidth - 1), y = n(0, 10);
          return Line{x, y, x + n(-9, 9), y + n(20, 36)};
      }},
-    {"flat", [](const Pick &n) {
+    {"flat",
+     [](const Pick &n) {
          int x = n(0, 15), y = n(0, kHeight - 1);
          return Line{x, y, x + n(20, 45), y + n(-7, 7)};
      }},
-    {"one pixel", [](const Pick &n) {
+    {"one pixel",
+     [](const Pick &n) {
          int x = n(-2, kWidth + 1), y = n(-2, kHeight + 1);
          return Line{x, y, x, y};
      }},
-    {"vertical, horizontal or diagonal", [](const Pick &n) {
+    {"vertical, horizontal or diagonal",
+     [](const Pick &n) {
          int x = n(-10, 70), y = n(-10, 56), length = n(1, 50), dirX = n(-1, 1), dirY = n(-1, 1);
          return Line{x, y, x + dirX * length, y + dirY * length};
      }},
     {"through the clip edges",
-     [](const Pick &n) { return Line{n(-300, 0), n(-200, 100), n(kWidth, 400), n(-100, 250)}; }},
-    {"off the canvas", [](const Pick &n) {
+     [](const Pick &n) {
+         return Line{n(-300, 0), n(-200, 100), n(kWidth, 400), n(-100, 250)};
+     }},
+    {"off the canvas",
+     [](const Pick &n) {
          int side = n(0, 3);
          int along1 = n(-50, 110), along2 = n(-50, 110);
          switch (side) {
@@ -64,7 +73,9 @@ const LineKind kKinds[] = {
          }
      }},
     {"long, ends far out",
-     [](const Pick &n) { return Line{n(-32000, 32000), n(-32000, 32000), n(-32000, 32000), n(-32000, 32000)}; }},
+     [](const Pick &n) {
+         return Line{n(-32000, 32000), n(-32000, 32000), n(-32000, 32000), n(-32000, 32000)};
+     }},
 };
 
 // Clip rectangles: the whole canvas, and an inner one.
@@ -74,7 +85,9 @@ class GfxAalineTest : public ::testing::TestWithParam<Depth> {};
 
 TEST_P(GfxAalineTest, EveryKindOfLineMatchesTheLibrary) {
     std::mt19937 random(1427);
-    const Pick pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const Pick pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     for (const LineKind &kind : kKinds) {
         for (SDL_Rect clip : kClips) {
             for (Uint8 a : {Uint8(255), Uint8(196), Uint8(48), Uint8(1)}) {
@@ -91,14 +104,15 @@ TEST_P(GfxAalineTest, EveryKindOfLineMatchesTheLibrary) {
                     const int expected = ::aalineRGBA(library.get(), x1, y1, x2, y2, r, g, b, a);
                     ASSERT_EQ(standin::aalineRGBA(ours.get(), x1, y1, x2, y2, r, g, b, a), expected);
                     ASSERT_TRUE(gfxtest::sameSurfaces(library.get(), ours.get()))
-                        << kind.name << ": " << l.x1 << "," << l.y1 << " to " << l.x2 << "," << l.y2 << " alpha "
-                        << int(a) << " clip " << clip.x << "," << clip.y;
+                        << kind.name << ": " << l.x1 << "," << l.y1 << " to " << l.x2 << "," << l.y2
+                        << " alpha " << int(a) << " clip " << clip.x << "," << clip.y;
                 }
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, GfxAalineTest, ::testing::ValuesIn(gfxtest::screenDepths()), gfxtest::depthName);
+INSTANTIATE_TEST_SUITE_P(Depths, GfxAalineTest, ::testing::ValuesIn(gfxtest::screenDepths()),
+                         gfxtest::depthName);
 
 } // namespace

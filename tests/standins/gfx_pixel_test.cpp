@@ -32,7 +32,8 @@ TEST_P(GfxPixelTest, EveryAlphaOverSampledColoursMatchesTheLibrary) {
             Surface library(gfxtest::copyOf(start.get())), ours(gfxtest::copyOf(start.get()));
             for (Sint16 x = 0; x < 256; ++x) {
                 const int expected = ::pixelRGBA(library.get(), x, 0, c.r, c.g, c.b, static_cast<Uint8>(a));
-                ASSERT_EQ(standin::pixelRGBA(ours.get(), x, 0, c.r, c.g, c.b, static_cast<Uint8>(a)), expected);
+                ASSERT_EQ(standin::pixelRGBA(ours.get(), x, 0, c.r, c.g, c.b, static_cast<Uint8>(a)),
+                          expected);
             }
             ASSERT_TRUE(gfxtest::sameSurfaces(library.get(), ours.get()))
                 << "colour " << int(c.r) << "," << int(c.g) << "," << int(c.b) << " alpha " << a;
@@ -66,6 +67,7 @@ TEST(GfxAlphaAdjustTest, MatchesTheLibrarysTable) {
         EXPECT_EQ(standin::alphaAdjust(static_cast<Uint8>(a)), GFX_ALPHA_ADJUST_ARRAY[a]) << a;
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, GfxPixelTest, ::testing::ValuesIn(gfxtest::screenDepths()), gfxtest::depthName);
+INSTANTIATE_TEST_SUITE_P(Depths, GfxPixelTest, ::testing::ValuesIn(gfxtest::screenDepths()),
+                         gfxtest::depthName);
 
 } // namespace

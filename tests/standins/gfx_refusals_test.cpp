@@ -30,6 +30,18 @@ TEST(GfxRefusalsTest, BlitsWithANullOrLockedSurfaceFailLikeTheLibrary) {
     SDL_UnlockSurface(b.get());
 }
 
+// The program blits only 32-bit pictures; any other depth is refused whole.
+TEST(GfxRefusalsTest, BlitsOfOtherDepthsAreRefused) {
+    Surface picture(argb(8, 8));
+    ASSERT_TRUE(picture);
+    for (int depth : {8, 16, 24}) {
+        Surface other(SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, depth, 0, 0, 0, 0));
+        ASSERT_TRUE(other);
+        EXPECT_EQ(standin::SDL_gfxBlitRGBA(picture.get(), nullptr, other.get(), nullptr), -1) << depth;
+        EXPECT_EQ(standin::SDL_gfxBlitRGBA(other.get(), nullptr, picture.get(), nullptr), -1) << depth;
+    }
+}
+
 TEST(GfxRefusalsTest, ShrinksOfNothingOrByZeroGiveNull) {
     Surface picture(argb(9, 9));
     ASSERT_TRUE(picture);

@@ -39,7 +39,9 @@ SDL_Rect *orNull(bool use, SDL_Rect &rect) {
 
 TEST(GfxRgbaBlitTest, ClippedBlitsMatchTheLibrary) {
     std::mt19937 random(1999);
-    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     Surface picture(makePicture(23, 17, random));
     ASSERT_TRUE(picture);
     const SDL_Rect clips[] = {{0, 0, 41, 31}, {6, 4, 25, 19}};
@@ -57,8 +59,8 @@ TEST(GfxRgbaBlitTest, ClippedBlitsMatchTheLibrary) {
             SDL_Rect dst{static_cast<Sint16>(pick(-30, 45)), static_cast<Sint16>(pick(-25, 35)),
                          static_cast<Uint16>(pick(0, 50)), static_cast<Uint16>(pick(0, 50))};
             SDL_Rect srcMine = src, dstMine = dst;
-            const int expected = ::SDL_gfxBlitRGBA(picture.get(), orNull(withSrc, src), library.get(),
-                                                   orNull(withDst, dst));
+            const int expected =
+                ::SDL_gfxBlitRGBA(picture.get(), orNull(withSrc, src), library.get(), orNull(withDst, dst));
             const int result = standin::SDL_gfxBlitRGBA(picture.get(), orNull(withSrc, srcMine), ours.get(),
                                                         orNull(withDst, dstMine));
             const std::string where = "src " + std::to_string(src.x) + "," + std::to_string(src.y) + " " +
@@ -84,7 +86,8 @@ TEST(GfxRgbaBlitTest, EveryAlphaOverEveryChannelValueMatchesTheLibrary) {
         // other channels and the old alpha take other paths through the range.
         for (int s = 0; s < 256; ++s) {
             Uint32 *in = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(source->pixels) + s * source->pitch);
-            Uint32 *out = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(library->pixels) + s * library->pitch);
+            Uint32 *out =
+                reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(library->pixels) + s * library->pitch);
             for (int d = 0; d < 256; ++d) {
                 in[d] = static_cast<Uint32>(a) << 24 | s << 16 | (255 - s) << 8 | ((s * 3) & 255);
                 out[d] = static_cast<Uint32>((d * 7) & 255) << 24 | d << 16 | d << 8 | (255 - d);

@@ -23,7 +23,8 @@ const ::testing::Environment *const kDummyVideo = ::testing::AddGlobalTestEnviro
 std::string formatOf(const SDL_Surface *s) {
     const SDL_PixelFormat *f = s->format;
     char text[256];
-    std::snprintf(text, sizeof text, "%dx%d pitch %d bpp %d masks %08x %08x %08x %08x flags %08x key %08x "
+    std::snprintf(text, sizeof text,
+                  "%dx%d pitch %d bpp %d masks %08x %08x %08x %08x flags %08x key %08x "
                   "alpha %d clip %d,%d %dx%d colours %d",
                   s->w, s->h, s->pitch, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask, s->flags,
                   f->colorkey, f->alpha, s->clip_rect.x, s->clip_rect.y, s->clip_rect.w, s->clip_rect.h,
@@ -56,7 +57,8 @@ std::string depthName(const ::testing::TestParamInfo<Depth> &info) {
 }
 
 SDL_Surface *makeCanvas(const Depth &depth, int w, int h, std::mt19937 &random) {
-    SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, depth.bits, depth.r, depth.g, depth.b, depth.a);
+    SDL_Surface *s =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, depth.bits, depth.r, depth.g, depth.b, depth.a);
     if (s == nullptr)
         return nullptr;
     std::uniform_int_distribution<int> byte(0, 255);
@@ -96,8 +98,8 @@ SDL_Surface *copyOf(SDL_Surface *surface) {
         return expected == actual ? ::testing::AssertionSuccess()
                                   : ::testing::AssertionFailure() << "one surface is null";
     if (formatOf(expected) != formatOf(actual))
-        return ::testing::AssertionFailure() << "formats differ:\n  " << formatOf(expected) << "\n  "
-                                             << formatOf(actual);
+        return ::testing::AssertionFailure()
+               << "formats differ:\n  " << formatOf(expected) << "\n  " << formatOf(actual);
     const SDL_Palette *pe = expected->format->palette, *pa = actual->format->palette;
     if (pe != nullptr && std::memcmp(pe->colors, pa->colors, pe->ncolors * sizeof(SDL_Color)) != 0)
         return ::testing::AssertionFailure() << "palettes differ";
@@ -107,8 +109,9 @@ SDL_Surface *copyOf(SDL_Surface *surface) {
         const Uint8 *a = static_cast<const Uint8 *>(actual->pixels) + y * actual->pitch;
         for (int x = 0; x < expected->w * bytes; ++x)
             if (e[x] != a[x])
-                return ::testing::AssertionFailure() << "pixel " << x / bytes << "," << y << " byte " << x % bytes
-                                                     << ": " << int(e[x]) << " expected, " << int(a[x]);
+                return ::testing::AssertionFailure()
+                       << "pixel " << x / bytes << "," << y << " byte " << x % bytes << ": " << int(e[x])
+                       << " expected, " << int(a[x]);
     }
     return ::testing::AssertionSuccess();
 }

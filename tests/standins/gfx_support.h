@@ -6,6 +6,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct Depth {
 // 32-bit without and with alpha: the screens' depths, and the 32-bit ARGB
 // and ABGR pictures.
 const std::vector<Depth> &screenDepths();
+
+// Test output names a depth by its name.
+inline void PrintTo(const Depth &depth, std::ostream *out) {
+    *out << depth.name;
+}
 
 // The depth's name as a test name (letters and digits).
 std::string depthName(const ::testing::TestParamInfo<Depth> &info);

@@ -43,7 +43,9 @@ TEST_P(GfxTextTest, AllGlyphsMatchTheLibrary) {
 // Every glyph but 0 in strings placed at random, many half outside.
 TEST_P(GfxTextTest, TextOverTheEdgesMatchesTheLibrary) {
     std::mt19937 random(8008);
-    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
     std::string all;
     for (int c = 1; c < 256; ++c)
         all += static_cast<char>(c);
@@ -58,8 +60,10 @@ TEST_P(GfxTextTest, TextOverTheEdgesMatchesTheLibrary) {
                 const int from = pick(0, 250);
                 const std::string text = all.substr(from, pick(1, 12));
                 const Sint16 x = static_cast<Sint16>(pick(-100, 60)), y = static_cast<Sint16>(pick(-12, 34));
-                const int expected = ::stringRGBA(library.get(), x, y, text.c_str(), ink.r, ink.g, ink.b, ink.a);
-                ASSERT_EQ(standin::stringRGBA(ours.get(), x, y, text.c_str(), ink.r, ink.g, ink.b, ink.a), expected);
+                const int expected =
+                    ::stringRGBA(library.get(), x, y, text.c_str(), ink.r, ink.g, ink.b, ink.a);
+                ASSERT_EQ(standin::stringRGBA(ours.get(), x, y, text.c_str(), ink.r, ink.g, ink.b, ink.a),
+                          expected);
                 ASSERT_TRUE(gfxtest::sameSurfaces(library.get(), ours.get()))
                     << "glyphs from " << from << " at " << x << "," << y << " alpha " << int(ink.a);
             }
@@ -67,6 +71,7 @@ TEST_P(GfxTextTest, TextOverTheEdgesMatchesTheLibrary) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, GfxTextTest, ::testing::ValuesIn(gfxtest::screenDepths()), gfxtest::depthName);
+INSTANTIATE_TEST_SUITE_P(Depths, GfxTextTest, ::testing::ValuesIn(gfxtest::screenDepths()),
+                         gfxtest::depthName);
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "toolkit/standins/gfx.h"
 #include "toolkit/standins/gfx_pixel.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace standin {
@@ -88,51 +90,52 @@ void drawWeighted(SDL_Surface *dst, int x, int y, Uint8 r, Uint8 g, Uint8 b, Uin
     blendMappedPixel(dst, x, y, SDL_MapRGBA(dst->format, r, g, b, weighted), weighted);
 }
 
-// Wu's line between the clipped ends, neither vertical nor horizontal. The first and last pixels are drawn in full, the ones
-// between as pairs across the minor axis.
+// Wu's line between the clipped ends, neither vertical nor horizontal. The
+// ends are drawn in full, the pixels between as pairs across the minor axis,
+// walking from the upper end down.
 void drawWuLine(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b,
                 Uint8 a) {
-    int x0 = x1, y0 = y1, xEnd = x2, yEnd = y2;
-    if (y0 > yEnd) {
-        std::swap(x0, xEnd);
-        std::swap(y0, yEnd);
-    }
-    int dx = xEnd - x0, dy = yEnd - y0;
-    const int xdir = dx < 0 ? -1 : 1;
-    dx *= xdir;
+    const bool downward = y1 <= y2;
+    int x = downward ? x1 : x2, y = downward ? y1 : y2;
+    const int dy = std::abs(y2 - y1), dx = std::abs(x2 - x1);
+    const int xdir = (downward ? x2 - x1 : x1 - x2) < 0 ? -1 : 1;
     const Uint32 full = SDL_MapRGBA(dst->format, r, g, b, a);
     blendMappedPixel(dst, x1, y1, full, a);
+    // The fraction of a pixel the minor axis moves per step, as the top 16 of
+    // 32 bits; the accumulator's wrap is the step to the next pixel, its top 8
+    // bits the weight of the pixel beyond.
     Uint32 error = 0;
     if (dy > dx) {
-        // Steep: y advances every step, x when the accumulator wraps.
         const Uint32 step = ((static_cast<Uint32>(dx) << 16) / static_cast<Uint32>(dy)) << 16;
-        int beside = x0 + xdir;
+        int beside = x + xdir;
         for (int k = 1; k < dy; ++k) {
             const Uint32 before = error;
             error += step;
             if (error <= before) {
-                x0 = beside;
+                x = beside;
                 beside += xdir;
             }
-            ++y0;
+            ++y;
             const Uint32 weight = error >> 24;
-            drawWeighted(dst, x0, y0, r, g, b, a, 255 - weight);
-            drawWeighted(dst, beside, y0, r, g, b, a, weight);
+            drawWeighted(dst, x, y, r, g, b, a, 255 - weight);
+            drawWeighted(dst, beside, y, r, g, b, a, weight);
         }
     } else {
+        // When dx equals dy the step is a whole 2^32, which wraps to 0: the
+        // accumulator then "wraps" at every step and the line runs diagonal.
         const Uint32 step = ((static_cast<Uint32>(dy) << 16) / static_cast<Uint32>(dx)) << 16;
-        int below = y0 + 1;
+        int below = y + 1;
         for (int k = 1; k < dx; ++k) {
             const Uint32 before = error;
             error += step;
             if (error <= before) {
-                y0 = below;
+                y = below;
                 ++below;
             }
-            x0 += xdir;
+            x += xdir;
             const Uint32 weight = error >> 24;
-            drawWeighted(dst, x0, y0, r, g, b, a, 255 - weight);
-            drawWeighted(dst, x0, below, r, g, b, a, weight);
+            drawWeighted(dst, x, y, r, g, b, a, 255 - weight);
+            drawWeighted(dst, x, below, r, g, b, a, weight);
         }
     }
     blendMappedPixel(dst, x2, y2, full, a);
@@ -148,17 +151,15 @@ int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uin
         return 0;
     if (!lockForDrawing(dst))
         return -1;
-    // Ordered top to bottom, (dx, dy) says which plain cases apply.
-    const bool downward = y1 <= y2;
-    const int dx = downward ? x2 - x1 : x1 - x2, dy = downward ? y2 - y1 : y1 - y2;
+    // dx as seen walking down from the upper end.
+    const int dy = std::abs(y2 - y1), dx = y1 <= y2 ? x2 - x1 : x1 - x2;
     if (dx == 0 || dy == 0 || dx == dy) {
         // Vertical, horizontal, and 45-degree lines that run down to the
         // right, are drawn plain at the full colour. A 45-degree line down to
-        // the left goes through Wu's loop: its accumulator wraps at every
-        // step, so the pixels between the ends get weight 255 (and their
-        // neighbours weight 0).
-        const int length = (dx < 0 ? -dx : dx) > dy ? (dx < 0 ? -dx : dx) : dy;
-        drawRun(dst, x1, y1, sign(x2 - x1), sign(y2 - y1), length + 1, SDL_MapRGBA(dst->format, r, g, b, a), a);
+        // the left goes through Wu's loop, whose pixels between the ends then
+        // get weight 255 (and their neighbours weight 0).
+        drawRun(dst, x1, y1, sign(x2 - x1), sign(y2 - y1), std::max(std::abs(dx), dy) + 1,
+                SDL_MapRGBA(dst->format, r, g, b, a), a);
     } else {
         drawWuLine(dst, x1, y1, x2, y2, r, g, b, a);
     }

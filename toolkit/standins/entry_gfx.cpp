@@ -11,7 +11,8 @@ int pixelRGBA(SDL_Surface *dst, Sint16 x, Sint16 y, Uint8 r, Uint8 g, Uint8 b, U
     return standin::pixelRGBA(dst, x, y, r, g, b, a);
 }
 
-int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+int aalineRGBA(SDL_Surface *dst, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 r, Uint8 g, Uint8 b,
+               Uint8 a) {
     return standin::aalineRGBA(dst, x1, y1, x2, y2, r, g, b, a);
 }
 

@@ -41,11 +41,13 @@ SDL_Surface *shrinkSurface(SDL_Surface *src, int factorx, int factory);
 // Blends srcrect of src (null for all) onto dst at dstrect's corner (null for
 // 0, 0), clipped to src and to dst's clip rectangle, writing dst's alpha too:
 // each channel moves toward src's by alphaAdjust(srcA)/255 in unsigned
-// arithmetic, and dst's alpha gains alphaAdjust(srcA); pixels of alpha 0 are
-// skipped. A channel that moves down sets low bits of the channels above it
-// (rgba_blit.cpp says how), as SDL_gfx's blit does. Leaves dstrect
-// untouched. 1 when something was blitted, 0 when nothing was in the clip,
-// -1 on a null or locked surface.
+// arithmetic (a channel that moves down sets low bits of the channels above
+// it, as in SDL_gfx; rgba_blit.cpp says how), and dst's alpha gains
+// alphaAdjust(srcA); pixels of alpha 0 are skipped. Both surfaces must be
+// 32-bit, as the program's pictures are (SDL_gfx would take other depths).
+// Leaves dstrect untouched. 1 when something was blitted, 0 when nothing was
+// in the clip, -1 on a null, locked or not 32-bit surface (SDL_GetError says
+// which).
 int SDL_gfxBlitRGBA(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect);
 
 // The alpha a translucent draw of alpha a leaves in an alpha channel:

@@ -11,40 +11,6 @@ struct Channels {
     Uint32 r, g, b, a;
 };
 
-Uint32 readPixel(const Uint8 *p, int bytes) {
-    switch (bytes) {
-    case 1:
-        return *p;
-    case 2:
-        return *reinterpret_cast<const Uint16 *>(p);
-    case 3:
-        return SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | (p[1] << 8) | (p[2] << 16) : p[2] | (p[1] << 8) | (p[0] << 16);
-    default:
-        return *reinterpret_cast<const Uint32 *>(p);
-    }
-}
-
-void writePixel(Uint8 *p, int bytes, Uint32 pixel) {
-    switch (bytes) {
-    case 1:
-        *p = static_cast<Uint8>(pixel);
-        break;
-    case 2:
-        *reinterpret_cast<Uint16 *>(p) = static_cast<Uint16>(pixel);
-        break;
-    case 3: {
-        const bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
-        p[little ? 0 : 2] = static_cast<Uint8>(pixel);
-        p[1] = static_cast<Uint8>(pixel >> 8);
-        p[little ? 2 : 0] = static_cast<Uint8>(pixel >> 16);
-        break;
-    }
-    default:
-        *reinterpret_cast<Uint32 *>(p) = pixel;
-        break;
-    }
-}
-
 Uint32 field(Uint32 pixel, Uint32 mask, int shift, int loss) {
     return ((pixel & mask) >> shift) << loss;
 }
@@ -55,37 +21,38 @@ Channels unpack(const SDL_PixelFormat *f, Uint32 pixel) {
 }
 
 Uint32 pack(const SDL_PixelFormat *f, const Channels &c) {
-    return ((c.r >> f->Rloss) << f->Rshift) | ((c.g >> f->Gloss) << f->Gshift) | ((c.b >> f->Bloss) << f->Bshift) |
-           ((c.a >> f->Aloss) << f->Ashift);
+    return ((c.r >> f->Rloss) << f->Rshift) | ((c.g >> f->Gloss) << f->Gshift) |
+           ((c.b >> f->Bloss) << f->Bshift) | ((c.a >> f->Aloss) << f->Ashift);
 }
 
-// Moves d toward s by weight/255. The difference is taken as an unsigned
-// 32-bit number and divided as one, so a step down comes out one larger
-// than the exact share (the quotient of 2^32 by 255 is 0x01010101 and a bit)
-// and carries 0x01 bytes above the channel's own. Those are kept: pack ors
-// them into the channels above, as SDL_gfx does.
+// Moves d toward s by weight/255, in unsigned 32-bit arithmetic as SDL_gfx
+// does. A step down wraps: the quotient is then 2^32 / 255 (0x01010101 and a
+// little) less the share, so the channel's own byte ends one above d less the
+// share rounded down, and 0x01 bytes sit above it. Those are kept: pack ors
+// them into the channels above.
 Uint32 blendChannel(Uint32 s, Uint32 d, Uint32 weight) {
     const Uint32 difference = (s - d) * weight;
     return d + difference / 255;
 }
 
 void blendRows(SDL_Surface *src, const SDL_Rect &from, SDL_Surface *dst, const SDL_Rect &to) {
-    const int srcBytes = src->format->BytesPerPixel, dstBytes = dst->format->BytesPerPixel;
     for (int y = 0; y < from.h; ++y) {
-        const Uint8 *in =
-            static_cast<const Uint8 *>(src->pixels) + (from.y + y) * src->pitch + from.x * srcBytes;
-        Uint8 *out = static_cast<Uint8 *>(dst->pixels) + (to.y + y) * dst->pitch + to.x * dstBytes;
-        for (int x = 0; x < from.w; ++x, in += srcBytes, out += dstBytes) {
-            const Channels s = unpack(src->format, readPixel(in, srcBytes));
+        const Uint32 *in = reinterpret_cast<const Uint32 *>(static_cast<const Uint8 *>(src->pixels) +
+                                                            (from.y + y) * src->pitch) +
+                           from.x;
+        Uint32 *out =
+            reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(dst->pixels) + (to.y + y) * dst->pitch) + to.x;
+        for (int x = 0; x < from.w; ++x) {
+            const Channels s = unpack(src->format, in[x]);
             if (s.a == 0)
                 continue;
-            Channels d = unpack(dst->format, readPixel(out, dstBytes));
+            Channels d = unpack(dst->format, out[x]);
             const Uint32 weight = alphaAdjust(static_cast<Uint8>(s.a));
             d.r = blendChannel(s.r, d.r, weight);
             d.g = blendChannel(s.g, d.g, weight);
             d.b = blendChannel(s.b, d.b, weight);
             d.a |= weight;
-            writePixel(out, dstBytes, pack(dst->format, d));
+            out[x] = pack(dst->format, d);
         }
     }
 }
@@ -99,6 +66,10 @@ int SDL_gfxBlitRGBA(SDL_Surface *src, SDL_Rect *srcrect, SDL_Surface *dst, SDL_R
     }
     if (src->locked != 0 || dst->locked != 0) {
         SDL_SetError("Surfaces must not be locked during blit");
+        return -1;
+    }
+    if (src->format->BytesPerPixel != 4 || dst->format->BytesPerPixel != 4) {
+        SDL_SetError("The RGBA blit takes 32-bit surfaces only");
         return -1;
     }
     // The source part, cut to src; what is cut on the left or top moves the
