@@ -35,14 +35,10 @@ TEST(ReadWholeFile, GivesEveryByteOrRefuses) {
         bool read;
         std::string bytes;
     } cases[] = {
-        {"empty", SIZE_MAX, true, ""},
-        {"small", SIZE_MAX, true, "GIF89a"},
-        {"small", 6, true, "GIF89a"},
-        {"small", 5, false, ""},
-        {"big", SIZE_MAX, true, big},
-        {"big", big.size() - 1, false, ""},
-        {"absent", SIZE_MAX, false, ""},
-        {"", SIZE_MAX, false, ""}, // the folder itself
+        {"empty", SIZE_MAX, true, ""},   {"small", SIZE_MAX, true, "GIF89a"},
+        {"small", 6, true, "GIF89a"},    {"small", 5, false, ""},
+        {"big", SIZE_MAX, true, big},    {"big", big.size() - 1, false, ""},
+        {"absent", SIZE_MAX, false, ""}, {"", SIZE_MAX, false, ""}, // the folder itself
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " up to " + std::to_string(c.maxBytes));

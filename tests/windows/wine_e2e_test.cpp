@@ -28,9 +28,11 @@ namespace {
 
 const std::string kWindowsBuild = WINTERVALE_WINDOWS_DIR "/";
 const std::string kPack = WINTERVALE_BUILD_DIR "/Wintervale";
-constexpr int kWineStartMs = 120000; // a fresh prefix's first window takes about 14 s; the machine may be busy
+constexpr int kWineStartMs =
+    120000; // a fresh prefix's first window takes about 14 s; the machine may be busy
 constexpr int kEndMs = 30000;
-constexpr double kSameScene = 6; // mean difference of block medians, 0..255
+constexpr int kRenderMs = 600000; // only against a hang: a long run on a busy machine
+constexpr double kSameScene = 6;  // mean difference of block medians, 0..255
 constexpr const char *kScreen = "640x360x24";
 
 EnvChanges wineEnvironment() {
@@ -65,7 +67,8 @@ std::string installSaver(const std::string &folder) {
     fs::create_directories(folder);
     for (const char *file : {"Wintervale.scr", "SDL.dll"})
         fs::copy_file(kWindowsBuild + file, folder + file, fs::copy_options::overwrite_existing);
-    fs::copy(kPack, folder + "Wintervale", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(kPack, folder + "Wintervale",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     return folder + "Wintervale.scr";
 }
 
@@ -92,7 +95,8 @@ class WineTest : public ::testing::Test {
         BlockMedians background = pictureMedians(saverFolder + "Wintervale/BG.jpg", 640, 360);
         return server.waitForScreen(kWineStartMs, [&](const Screenshot &shot) {
             *difference = medianDifference(
-                blockMedians(shot.width, shot.height, [&](int x, int y) { return shot.at(x, y); }), background);
+                blockMedians(shot.width, shot.height, [&](int x, int y) { return shot.at(x, y); }),
+                background);
             return *difference < kSameScene;
         });
     }
@@ -230,16 +234,28 @@ void expectSamePixels(const std::string &a, const std::string &b) {
     EXPECT_TRUE(onLinux.rgba == onWindows.rgba) << b << " differs from " << a;
 }
 
-class WineRendererTest : public WineTest, public ::testing::WithParamInterface<int> {};
+// A screen depth and a run's length: at 32 bpp long enough for the sine's
+// last bits to move a flake's x (after about 20,000 frames), the others
+// shorter, as their drawing is slower.
+struct RenderRun {
+    int depth;
+    int frames;
+};
+
+class WineRendererTest : public WineTest, public ::testing::WithParamInterface<RenderRun> {};
 
 TEST_P(WineRendererTest, DrawsWhatTheLinuxRendererDraws) {
-    const int depth = GetParam();
+    const int depth = GetParam().depth, frames = GetParam().frames;
     const std::string out = makeTempDir("wine-render-" + std::to_string(depth));
-    const std::vector<std::string> common{"--size", "480x270", "--depth", std::to_string(depth), "--seed", "7",
-                                          "--frames", "400", "--every", "100", "--dump"};
+    const std::vector<std::string> common{"--size",   "480x270",
+                                          "--depth",  std::to_string(depth),
+                                          "--seed",   "7",
+                                          "--frames", std::to_string(frames),
+                                          "--every",  std::to_string(frames / 4),
+                                          "--dump"};
     std::vector<std::string> linuxArgs{"--data", kPack, "--out", out + "linux"};
-    std::vector<std::string> windowsArgs{kWindowsBuild + "wintervale-render.exe", "--data", "Z:" + kPack, "--out",
-                                         "Z:" + out + "windows"};
+    std::vector<std::string> windowsArgs{kWindowsBuild + "wintervale-render.exe", "--data", "Z:" + kPack,
+                                         "--out", "Z:" + out + "windows"};
     linuxArgs.insert(linuxArgs.end(), common.begin(), common.end());
     windowsArgs.insert(windowsArgs.end(), common.begin(), common.end());
     fs::create_directories(out + "linux");
@@ -247,12 +263,12 @@ TEST_P(WineRendererTest, DrawsWhatTheLinuxRendererDraws) {
 
     int status = -1;
     std::string complaint;
-    ASSERT_TRUE(runProgram(WINTERVALE_RENDER, linuxArgs, {"SDL_VIDEODRIVER=dummy"}, kWineStartMs, &status,
-                           &complaint));
+    ASSERT_TRUE(
+        runProgram(WINTERVALE_RENDER, linuxArgs, {"SDL_VIDEODRIVER=dummy"}, kRenderMs, &status, &complaint));
     ASSERT_EQ(status, 0) << complaint;
     EnvChanges env = wineEnvironment();
     env.push_back("DISPLAY");
-    ASSERT_TRUE(runProgram(which("wine"), windowsArgs, env, kWineStartMs, &status, &complaint));
+    ASSERT_TRUE(runProgram(which("wine"), windowsArgs, env, kRenderMs, &status, &complaint));
     ASSERT_EQ(status, 0) << complaint;
 
     int pictures = 0;
@@ -267,11 +283,15 @@ TEST_P(WineRendererTest, DrawsWhatTheLinuxRendererDraws) {
     }
     EXPECT_GE(pictures, 4 + 16 + 1) << "frames, the background and the layers";
     EXPECT_EQ(fileText(out + "linux/scene.tsv"), fileText(out + "windows/scene.tsv"));
-    int differing = differingFlakeLines(fileText(out + "linux/flakes.tsv"), fileText(out + "windows/flakes.tsv"));
-    std::printf("flakes.tsv at %d bpp: %d lines differ in x's last digits\n", depth, differing);
+    int differing =
+        differingFlakeLines(fileText(out + "linux/flakes.tsv"), fileText(out + "windows/flakes.tsv"));
+    std::printf("flakes.tsv at %d bpp after %d frames: %d lines differ in x's last digits\n", depth, frames,
+                differing);
     RecordProperty("flakes_tsv_lines_with_x_digits_differing", differing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, WineRendererTest, ::testing::Values(32, 24, 16, 8));
+INSTANTIATE_TEST_SUITE_P(Depths, WineRendererTest,
+                         ::testing::Values(RenderRun{32, 20000}, RenderRun{24, 400}, RenderRun{16, 400},
+                                           RenderRun{8, 400}));
 
 } // namespace
