@@ -25,8 +25,9 @@
 #      lumgoal  the same over the smaller of 1.25 x beneath and 235
 #               (goal >= 1)
 #      s, MB    the tool's time and peak memory for the pack
-#    then the medians of each half. "-" where a figure has nothing to
-#    measure: no sky, or no pile of snow.
+#    then the medians of each half, and how many of its photos meet each
+#    goal (time: at most 2 s; memory: at most 500 MB). "-" where a figure
+#    has nothing to measure: no sky, or no pile of snow.
 #
 # --half and --photo pick photos of the set (parts 1 and 2 are left out);
 # --fast renders 1500 frames instead and times one run, for trying changes.
@@ -152,4 +153,11 @@ for h in tuning held-back; do
   col() { awk -v c="$1" '$c != "-" { print $c }' "$work/half" | median; }
   printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s\n' median "$h" "$(col 3)" "$(col 4)" \
     "$(awk '$5 == "yes"' "$work/half" | wc -l)/$(wc -l <"$work/half")" "$(col 6)" "$(col 7)" "$(col 8)" "$(col 9)"
+  # How many photos meet each goal, of those where it could be measured.
+  awk -v h="$h" '
+    function tally(c, ok) { if ($c != "-") { n[c]++; m[c] += ok } }
+    { tally(3, $3 >= 85); tally(4, $4 <= 0.5); tally(5, $5 == "yes"); tally(7, $7 >= 1); tally(8, $8 <= 2);
+      tally(9, $9 <= 500) }
+    END { printf "goals met      %-9s snow %d/%d  sky %d/%d  ledges %d/%d  lum %d/%d  time %d/%d  memory %d/%d\n", h,
+      m[3], n[3], m[4], n[4], m[5], n[5], m[7], n[7], m[8], n[8], m[9], n[9] }' "$work/half"
 done
