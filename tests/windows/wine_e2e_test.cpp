@@ -137,6 +137,45 @@ TEST_F(WineTest, ShowsThePackUntilAKeyAndASecondStartGives255) {
     EXPECT_FALSE(fs::exists(folder + "stdout.txt"));
 }
 
+// Windows asks a window to close in two ways the saver tells apart: the
+// title bar's close (WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE; Wine turns the X
+// window manager's WM_DELETE_WINDOW into the same), which a screensaver
+// ignores, and logging off (WM_QUERYENDSESSION, then WM_ENDSESSION), after
+// which the system may end the process at any moment, so the saver ends at
+// once with 0. send_message.exe, a test helper of the Windows build, sends
+// them to the window titled "Wintervale ".
+TEST_F(WineTest, IgnoresTheCloseAndEndsWithZeroWhenTheSessionEnds) {
+    XvfbServer server(kScreen);
+    ASSERT_TRUE(server.ready());
+    const std::string folder = makeTempDir("wine-session") + "saver/";
+    const std::string saver = installSaver(folder);
+    const std::string sender = kWindowsBuild + "send_message.exe";
+    ASSERT_TRUE(fs::exists(sender)) << "make windows builds it";
+    pid_t pid = server.start(which("wine"), {saver, "/S"}, wineEnvironment());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(server.waitForWindow(0, kWineStartMs)) << server.stderrOf(pid);
+    double difference = 255;
+    ASSERT_TRUE(showsBackground(server, folder, &difference)) << "mean block difference " << difference;
+
+    auto sendToSaver = [&](const std::string &message) {
+        pid_t helper = server.start(which("wine"), {sender, message}, wineEnvironment());
+        int status = -1;
+        EXPECT_TRUE(helper > 0 && server.wait(helper, kWineStartMs, &status)) << message;
+        EXPECT_EQ(status, 0) << message << ": " << server.stderrOf(helper);
+    };
+
+    sendToSaver("close");
+    int status = -1;
+    EXPECT_FALSE(server.wait(pid, 2000, &status)) << "the close ended the saver with " << status;
+    EXPECT_FALSE(server.windowsNamed().empty()) << "the close took the saver's window away";
+    EXPECT_TRUE(showsBackground(server, folder, &difference)) << "after the close: " << difference;
+
+    sendToSaver("endsession");
+    ASSERT_TRUE(server.wait(pid, kEndMs, &status)) << "ending the session did not end the saver";
+    EXPECT_EQ(status, 0) << server.stderrOf(pid);
+    EXPECT_FALSE(fs::exists(folder + "stdout.txt"));
+}
+
 TEST_F(WineTest, AMissingPictureEndsWithItsStatus) {
     XvfbServer server(kScreen);
     ASSERT_TRUE(server.ready());
