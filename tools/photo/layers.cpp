@@ -69,7 +69,10 @@ std::vector<uint8_t> groundAlongTheBottom(const Analysis &a, int columns) {
             // Dark smooth blues are more often a shaded wall or a car than water.
             bool water = smooth.at<uint16_t>(y, x) < kSmooth && p[2] > p[0] + 20 && p[2] >= p[1] &&
                          p[0] + p[1] + p[2] > 3 * kDarkestWater;
-            land += !a.sky.at<uint8_t>(y, x) && !water;
+            // Sky found down at the bottom edge is taken at its word only
+            // where it is smooth: a grey roof can pass for an overcast sky.
+            bool sky = a.sky.at<uint8_t>(y, x) && smooth.at<uint16_t>(y, x) < kSmooth;
+            land += !sky && !water;
         }
         ground.at<uint8_t>(0, x) = land * 2 > band ? 255 : 0;
     }
