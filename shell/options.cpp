@@ -1,5 +1,7 @@
 #include "shell/options.h"
 
+#include <cstddef>
+
 namespace {
 
 // xscreensaver-settings appends `--window-id 0x...` to a hack's command for its
@@ -56,6 +58,71 @@ bool takeValueOption(RunOptions &options, const std::string &arg, char **argv, i
     return false;
 }
 
+// The options that are a switch alone.
+struct FlagOption {
+    const char *name;
+    bool RunOptions::*flag;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {"--desktop", &RunOptions::desktop},
+    {"--host-images", &RunOptions::hostImages},
+};
+
+bool takeFlagOption(RunOptions &options, const std::string &arg) {
+    for (const FlagOption &option : kFlagOptions)
+        if (arg == option.name) {
+            options.*option.flag = true;
+            return true;
+        }
+    return false;
+}
+
+// Where the scene comes from, the one shown first. A photo or a folder is
+// something the user named on purpose, the desktop and the host's images are
+// settings; the order follows how specific each is.
+struct Source {
+    const char *option;
+    const char *shown; // in "showing ..."
+    bool (*given)(const RunOptions &);
+    void (*drop)(RunOptions &);
+};
+constexpr Source kSources[] = {
+    {"--photo", "the photo", [](const RunOptions &o) { return !o.photoFile.empty(); },
+     [](RunOptions &o) { o.photoFile.clear(); }},
+    {"--desktop", "the desktop", [](const RunOptions &o) { return o.desktop; },
+     [](RunOptions &o) { o.desktop = false; }},
+    {"--host-images", "the host's image", [](const RunOptions &o) { return o.hostImages; },
+     [](RunOptions &o) { o.hostImages = false; }},
+    {"--scene", "the folder's scene", [](const RunOptions &o) { return !o.sceneFolder.empty(); },
+     [](RunOptions &o) { o.sceneFolder.clear(); }},
+};
+constexpr std::size_t kSourceCount = sizeof kSources / sizeof kSources[0];
+
+// Keeps the first source given and drops the rest, naming all of them, the
+// dropped ones first: "--scene and --photo both given; showing the photo".
+void keepOneSource(RunOptions &options) {
+    const Source *kept = nullptr;
+    std::vector<const char *> dropped;
+    for (std::size_t i = kSourceCount; i-- > 0;) {
+        const Source &source = kSources[i];
+        if (!source.given(options))
+            continue;
+        if (kept != nullptr) {
+            dropped.push_back(kept->option);
+            kept->drop(options);
+        }
+        kept = &source;
+    }
+    if (dropped.empty())
+        return;
+    std::string names;
+    for (std::size_t i = 0; i < dropped.size(); ++i)
+        names += std::string(i == 0 ? "" : ", ") + dropped[i];
+    names += std::string(" and ") + kept->option;
+    names += dropped.size() == 1 ? " both given" : " given";
+    options.warnings.push_back(names + "; showing " + kept->shown);
+}
+
 } // namespace
 
 bool isHelpOption(const std::string &arg) {
@@ -76,13 +143,9 @@ RunOptions parseRunOptions(int argc, char **argv) {
             options.helpAsked = true;
         else if (isVersionOption(arg))
             options.versionAsked = true;
-        else if (!takeValueOption(options, arg, argv, argc, &i))
+        else if (!takeFlagOption(options, arg) && !takeValueOption(options, arg, argv, argc, &i))
             options.warnings.push_back("unknown option " + arg + "; ignored");
     }
-    // A photo is a scene of its own: both cannot be shown.
-    if (!options.photoFile.empty() && !options.sceneFolder.empty()) {
-        options.warnings.push_back("--scene and --photo both given; showing the photo");
-        options.sceneFolder.clear();
-    }
+    keepOneSource(options);
     return options;
 }

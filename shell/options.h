@@ -11,6 +11,8 @@
 struct RunOptions {
     std::string sceneFolder;           // --scene DIR as given, without a '/' added; empty: the default pack
     std::string photoFile;             // --photo FILE as given; empty: none
+    bool desktop = false;              // --desktop: snow on the desktop as it was when the screen blanked
+    bool hostImages = false;           // --host-images: snow on the picture the host's image settings choose
     std::vector<std::string> warnings; // one line each, without the program's name or a newline
     bool helpAsked = false;            // --help or -h: print the help, do not run
     bool versionAsked = false;         // --version: print the version, do not run
@@ -21,8 +23,10 @@ bool isHelpOption(const std::string &arg);    // --help, -h
 bool isVersionOption(const std::string &arg); // --version
 
 // Reads argv[2 .. argc): `--scene DIR` or `--scene=DIR`, `--photo FILE` or
-// `--photo=FILE` (the last of each counts; with both, the photo), --help,
+// `--photo=FILE` (the last of each counts), --desktop, --host-images, --help,
 // -h and --version, and the options a screensaver host adds, which are left
 // out silently. Anything else, and an option without its value, gives a
-// warning and is left out.
+// warning and is left out. Only one source of the scene is kept: the first of
+// the photo, the desktop, the host's images and the folder, with a warning
+// naming the others.
 RunOptions parseRunOptions(int argc, char **argv);

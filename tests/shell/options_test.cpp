@@ -91,6 +91,41 @@ TEST(RunOptions, PhotoFileAndWarnings) {
     }
 }
 
+TEST(RunOptions, TheFirstSourceWinsAndTheOthersAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        std::string photoFile, sceneFolder;
+        bool desktop, hostImages;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"/S", "--desktop"}, "", "", true, false, {}},
+        {{"/S", "--host-images"}, "", "", false, true, {}},
+        {{"/S", "--desktop", "--desktop"}, "", "", true, false, {}},
+        {{"/S", "--scene", "d", "--desktop"}, "", "", true, false, {"--scene and --desktop both given; showing the desktop"}},
+        {{"/S", "--desktop", "--photo", "p.jpg"}, "p.jpg", "", false, false,
+         {"--desktop and --photo both given; showing the photo"}},
+        {{"/S", "--host-images", "--desktop"}, "", "", true, false,
+         {"--host-images and --desktop both given; showing the desktop"}},
+        {{"/S", "--scene", "d", "--host-images"}, "", "", false, true,
+         {"--scene and --host-images both given; showing the host's image"}},
+        {{"/S", "--scene", "d", "--host-images", "--desktop", "--photo=p.jpg"}, "p.jpg", "", false, false,
+         {"--scene, --host-images, --desktop and --photo given; showing the photo"}},
+        // A photo option without its file is no source.
+        {{"/S", "--photo", "--desktop"}, "", "", true, false, {"--photo needs a file; ignored"}},
+        {{"/S", "--desktop=yes"}, "", "", false, false, {"unknown option --desktop=yes; ignored"}},
+        {{"/S", "--Desktop", "--host-image"}, "", "", false, false,
+         {"unknown option --Desktop; ignored", "unknown option --host-image; ignored"}},
+    };
+    for (const auto &c : cases) {
+        RunOptions options = parse(c.args);
+        EXPECT_EQ(options.photoFile, c.photoFile) << shown(c.args);
+        EXPECT_EQ(options.sceneFolder, c.sceneFolder) << shown(c.args);
+        EXPECT_EQ(options.desktop, c.desktop) << shown(c.args);
+        EXPECT_EQ(options.hostImages, c.hostImages) << shown(c.args);
+        EXPECT_EQ(options.warnings, c.warnings) << shown(c.args);
+    }
+}
+
 TEST(RunOptions, ReasonsNameTheFolderOrThePicture) {
     std::string folder = makeTempDir("scene-reasons");
     ASSERT_TRUE(writeBytes(folder + "BG.jpg", "not a picture\n"));
