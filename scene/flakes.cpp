@@ -4,11 +4,13 @@
 #include "scene/loading_lines.h"
 #include "scene/probe.h"
 #include "scene/scene.h"
+#include "scene/settings.h"
 #include "toolkit/scale.h"
 #include "toolkit/surface.h"
 
 #include <SDL/SDL_rotozoom.h>
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -18,9 +20,13 @@ constexpr int kFlakeImagesY = 145; // loading-screen rows of the three lines
 constexpr int kInitializingY = 160;
 constexpr int kSortingY = 175;
 constexpr int kFlakeAlphaShift = -32; // flakes are a little see-through
-// One unit in the last place below the double nearest 100 / 8096: 8096
-// flakes read as 99 percent, as the loading screen has always shown.
-constexpr double kPercentPerFlake = 0.01235177865612648;
+
+// One unit in the last place below the double nearest 100 / count: the whole
+// count reads as 99 percent, as the loading screen has always shown for its
+// 8096 flakes (0.01235177865612648), and the closing line says 100.
+double percentPerFlake() {
+    return std::nextafter(100.0 / static_cast<double>(scene.flakes.size()), 0.0);
+}
 
 } // namespace
 
@@ -64,12 +70,18 @@ void placeFlake(Flake &flake, bool &layerFull) {
 
 void placeFlakes() {
     showLoadingLine("Initializing flakes", kInitializingY, 0);
+    // The frame's bounds hold for the counts a user may choose, and no more.
+    int count = scene.flakeCount;
+    count = count < kMinFlakeCount ? kMinFlakeCount : count > kMaxFlakeCount ? kMaxFlakeCount : count;
+    scene.flakeCount = count;
+    scene.flakes.assign(static_cast<size_t>(count), Flake{});
+    spreadFlakes(count, scene.flakesPerLayer);
     for (SDL_Surface *layer : scene.collisionLayers)
         lockIfNeeded(layer);
     int index = 0;
     for (int layer = 0; layer < kLayerCount; ++layer) {
         bool layerFull = false;
-        for (int i = 0; i < kFlakesPerLayer[layer]; ++i, ++index) {
+        for (int i = 0; i < scene.flakesPerLayer[layer]; ++i, ++index) {
             // A stop signal is acted on within a hundred placements.
             if (index % 100 == 0)
                 pauseLoading();
@@ -103,7 +115,9 @@ SDL_Surface *sharedShrunk(SDL_Surface *(&made)[kLayerCount][kFlakeImageCount], i
 // Speed, shrink and picture of every flake; two draws each, the speed's first.
 bool sizeFlakes() {
     SDL_Surface *made[kLayerCount][kFlakeImageCount] = {};
-    for (int n = 1; n <= kFlakeCount; ++n) {
+    const int count = static_cast<int>(scene.flakes.size());
+    const double percentStep = percentPerFlake();
+    for (int n = 1; n <= count; ++n) {
         Flake &flake = scene.flakes[n - 1];
         flake.speed = drawFraction() * 0.1 + kLayerBaseSpeed[flake.layer];
         flake.shrink = kLayerShrink[flake.layer];
@@ -115,7 +129,7 @@ bool sizeFlakes() {
                 return false;
         }
         if (n % 100 == 0)
-            showLoadingLine("Initializing flakes", kInitializingY, static_cast<int>(n * kPercentPerFlake));
+            showLoadingLine("Initializing flakes", kInitializingY, static_cast<int>(n * percentStep));
     }
     return true;
 }
@@ -134,10 +148,12 @@ void freeFlakeImages() {
 // in layer order, so few passes are needed.
 void sortFlakes() {
     showLoadingLine("Sorting flakes", kSortingY, kTextOnly);
+    const int count = static_cast<int>(scene.flakes.size());
+    const double percentStep = percentPerFlake();
     for (int pass = 0;; ++pass) {
         pauseLoading(); // a pass is short, but there may be many
         int exchanges = 0;
-        for (int i = 0; i + 1 < kFlakeCount; ++i) {
+        for (int i = 0; i + 1 < count; ++i) {
             Flake &a = scene.flakes[i];
             Flake &b = scene.flakes[i + 1];
             if (a.speed > b.speed) {
@@ -150,7 +166,7 @@ void sortFlakes() {
         }
         if (pass % 10 == 0)
             showLoadingLine("Sorting flakes", kSortingY,
-                         static_cast<int>((kFlakeCount - exchanges) * kPercentPerFlake));
+                         static_cast<int>((count - exchanges) * percentStep));
         if (exchanges == 0)
             break;
     }

@@ -1,5 +1,6 @@
-// Building the flake field: the six flake pictures, 8096 flakes placed on
-// free points of their depth, given speeds and pictures, sorted by speed.
+// Building the flake field: the six flake pictures, scene.flakeCount flakes
+// (8096 unless a setting chose another count) placed on free points of their
+// depth, given speeds and pictures, sorted by speed.
 #pragma once
 
 // A placement draws again until its point is free on the flake's own layer.
@@ -15,7 +16,8 @@ int setUpFlakes();
 // The stages of setUpFlakes, in its order, each with its loading-screen
 // lines; apart only so that their costs can be measured one by one.
 bool loadFlakeImages(); // the six pictures, alpha lowered; false when one fails
-void placeFlakes();     // layer and a free point for every flake (two draws a try)
+void placeFlakes();     // sizes the field to flakeCount, kept within kMinFlakeCount ..
+                        // kMaxFlakeCount; layer and a free point for every flake (two draws a try)
 bool sizeFlakes();      // speed, shrink and own picture (two draws each); false when a shrink fails
 void freeFlakeImages(); // the six pictures are no longer needed
 void sortFlakes();      // exchange passes by speed; positions stay in their slots

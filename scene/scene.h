@@ -14,13 +14,14 @@
 
 constexpr int kLayerCount = 26;          // depth layers of flakes, 0 farthest .. 25 nearest
 constexpr int kCollisionLayerCount = 16; // layers 0..15 collide with the mask of the same number
-constexpr int kFlakeCount = 8096;        // sum of kFlakesPerLayer
+constexpr int kDefaultFlakeCount = 8096; // sum of kFlakesPerLayer; other counts keep its proportions
 constexpr int kFlakeImageCount = 6;      // Flake1.png .. Flake6.png
 constexpr int kFrameIntervalMs = 33;     // from the end of one frame's wait to the next deadline
 constexpr int kSleighImageCount = 8;     // 2 x kind + size; kinds: sleigh L, sleigh R, reindeer L, reindeer R
 
 // Per-layer tables, indexed by depth layer 0..25.
-// Flakes of the layer; 16 x 482 collide, 384 near flakes never do.
+// Flakes of the layer at the default count; 16 x 482 collide, 384 near flakes
+// never do. Other counts are spread in the same proportions (scene/settings.h).
 constexpr int kFlakesPerLayer[kLayerCount] = {
     482, 482, 482, 482, 482, 482, 482, 482, 482, 482, 482, 482, 482,
     482, 482, 482, 87,  61,  51,  43,  36,  30,  25,  21,  17,  13,
@@ -80,6 +81,13 @@ struct QueuedDot {
 };
 
 struct Scene {
+    // Settings, chosen before set-up (scene/settings.h); these defaults are
+    // the scene as it has always been.
+    int flakeCount = kDefaultFlakeCount; // flakes set-up makes: kMinFlakeCount .. kMaxFlakeCount
+    double windScale = 1.0;              // the wind as a multiple of kWindStrength, 0..3
+    bool sleighFlies = true;             // false: no flight ever starts
+    bool starShows = true;               // false: no star is ever placed
+
     // Display and input
     SDL_Surface *screen;      // the video surface every frame is drawn into
     int screenWidth;          // px, width of the open video mode
@@ -131,7 +139,9 @@ struct Scene {
     UnclearedVector<QueuedDot> queuedDots;     // dots of the frame not yet drawn, in flake order
 
     // Flakes and wind
-    Flake flakes[kFlakeCount]; // ascending speed after set-up, never re-ordered
+    std::vector<Flake> flakes;         // flakeCount of them after set-up; ascending speed, never
+                                       // re-ordered; one block, walked in order every frame
+    int flakesPerLayer[kLayerCount];   // flakes of each layer, flakeCount in all
     int windPhase;             // frames; moves by windDirection each frame, unbounded
     int windDirection;         // +1 or -1; redrawn at every multiple of 5000
 

@@ -102,6 +102,8 @@ int sleighPathY(int x) {
 }
 
 void stepSleigh() {
+    if (!scene.sleighFlies)
+        return; // no flight starts, no number is drawn
     int sw = sleighPicture()->w;
     if (scene.sleighDirection == 1 && scene.sleighX <= scene.screenWidth + sw)
         scene.sleighX += scene.sleighSpeed;

@@ -8,5 +8,6 @@ void startSleighFlight();
 // Top edge of a picture whose left edge is at x on the current path.
 int sleighPathY(int x);
 
-// Moves the train, starts a due flight, draws sleigh, reindeer and reins.
+// Moves the train, starts a due flight, draws sleigh, reindeer and reins;
+// does nothing at all when the sleigh is off (scene.sleighFlies).
 void stepSleigh();

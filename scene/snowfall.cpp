@@ -7,6 +7,7 @@
 #include "scene/open_sky.h"
 #include "scene/probe.h"
 #include "scene/scene.h"
+#include "scene/settings.h"
 #include "toolkit/alpha_blit.h"
 #include "toolkit/surface.h"
 
@@ -167,9 +168,9 @@ struct WaitingFlake {
 // would read that top first lets it step. Any flake that reaches an edge
 // draws numbers or moves to a place unknown beforehand, so the waiting one
 // steps before it.
-int stepFarFlakes(int first, double wind, int frameRoll, PageSweep &pages) {
+int stepFarFlakes(Flake *flakes, int count, int first, double wind, int frameRoll, PageSweep &pages) {
     const size_t queued = scene.queuedDots.size();
-    QueuedDot *dot = queueDots(kFlakeCount - first);
+    QueuedDot *dot = queueDots(count - first);
     // Nearly every flake falls within the screen and stays in the open sky
     // of its layer: that path reads the screen's size and layout and the
     // open-sky table from locals, which the stores into the flakes cannot
@@ -187,26 +188,26 @@ int stepFarFlakes(int first, double wind, int frameRoll, PageSweep &pages) {
     // The flakes go by speed, so those of a layer come one after another:
     // its open-sky row, its dots' shade and the column of its waiting flake
     // are worked out once for the run.
-    while (i < kFlakeCount && !isNear(scene.flakes[i])) {
-        const int layer = scene.flakes[i].layer;
+    while (i < count && !isNear(flakes[i])) {
+        const int layer = flakes[i].layer;
         const uint16_t *const tops = scene.layerTops.data() + static_cast<size_t>(layer) * width;
         const uint32_t shade = farShade(layer);
         int waitingColumn = waiting.layer == layer ? waiting.column : -1;
         OpenSky sky{wind, layer, width, height, tops, pitch, pixelBytes, shade, -1, &pages};
         int oneByOneUntil = i; // the flakes before it go one by one
-        for (; i < kFlakeCount && scene.flakes[i].layer == layer; ++i, ++dot) {
+        for (; i < count && flakes[i].layer == layer; ++i, ++dot) {
             if (i >= oneByOneUntil) {
                 // As many as fall four by four in open sky; the four that
                 // stopped them go one by one.
                 sky.waitingColumn = waitingColumn;
-                const int stepped = stepOpenSkyFours(scene.flakes + i, kFlakeCount - i, sky, dot);
+                const int stepped = stepOpenSkyFours(flakes + i, count - i, sky, dot);
                 i += stepped;
                 dot += stepped;
                 oneByOneUntil = i + 4;
-                if (i == kFlakeCount || scene.flakes[i].layer != layer)
+                if (i == count || flakes[i].layer != layer)
                     break;
             }
-            Flake &flake = scene.flakes[i];
+            Flake &flake = flakes[i];
             const double x = flake.x + wind * flake.speed, y = flake.y + flake.speed;
             const int column = static_cast<int>(x), row = static_cast<int>(y);
             if (__builtin_expect(row >= height - 1 || column < 0 || column > width - 1, 0)) {
@@ -244,11 +245,15 @@ int pictureTop(const Flake &flake) {
     return static_cast<int>(flake.y) - flake.shrink / 2;
 }
 
-constexpr int nearFlakeCount() {
-    int count = 0;
+// The most near flakes a field holds: kMaxFlakeCount spread in
+// kFlakesPerLayer's proportions, where a layer's share is rounded up by one
+// flake at most (scene/settings.h).
+constexpr int maxNearFlakeCount() {
+    int most = 0;
     for (int layer = kCollisionLayerCount; layer < kLayerCount; ++layer)
-        count += kFlakesPerLayer[layer];
-    return count;
+        most += static_cast<int>(static_cast<long long>(kMaxFlakeCount) * kFlakesPerLayer[layer] /
+                                 kDefaultFlakeCount) + 1;
+    return most;
 }
 
 // The near flakes from `first` up to the next far one: all fall, then all
@@ -257,15 +262,15 @@ constexpr int nearFlakeCount() {
 // another; and with every picture's place known before the first is drawn,
 // each row of each picture can be kept and drawn on while the rows further
 // on are already being fetched. Returns where the far flakes start again.
-int stepNearFlakes(int first, double wind) {
+int stepNearFlakes(Flake *flakes, int count, int first, double wind) {
     drawQueuedDots();
     const size_t firstArea = scene.markedAreas.size();
-    SDL_Surface *pictures[nearFlakeCount()];
+    SDL_Surface *pictures[maxNearFlakeCount()];
     bool direct = true;
     const SDL_Surface *checked = nullptr; // flakes of a layer share a few pictures
     int end = first;
-    for (; end < kFlakeCount && isNear(scene.flakes[end]); ++end) {
-        Flake &flake = scene.flakes[end];
+    for (; end < count && isNear(flakes[end]); ++end) {
+        Flake &flake = flakes[end];
         fall(flake, wind);
         recordCoveredArea(pictureLeft(flake), pictureTop(flake), flake.image->w, flake.image->h);
         pictures[end - first] = flake.image;
@@ -280,7 +285,7 @@ int stepNearFlakes(int first, double wind) {
     }
     keepCoveredAreas(firstArea);
     for (int i = first; i < end; ++i) {
-        const Flake &flake = scene.flakes[i];
+        const Flake &flake = flakes[i];
         if (blitsAlphaDirectly(flake.image, scene.screen))
             blitAlphaDirect(flake.image, pictureLeft(flake), pictureTop(flake), scene.screen);
         else
@@ -292,7 +297,8 @@ int stepNearFlakes(int first, double wind) {
 } // namespace
 
 double windValue() {
-    return kWindStrength * std::sin(scene.windPhase * kWindPhaseScale);
+    // A scale of 1 multiplies exactly: the usual wind is bit for bit what it was.
+    return scene.windScale * kWindStrength * std::sin(scene.windPhase * kWindPhaseScale);
 }
 
 void stepSnowfall() {
@@ -305,8 +311,11 @@ void stepSnowfall() {
         const char *pixels = static_cast<const char *>(scene.screen->pixels);
         pages = PageSweep{pixels, pixels + static_cast<size_t>(scene.screen->pitch) * scene.screen->h};
     }
-    for (int first = 0; first < kFlakeCount;)
-        first = isNear(scene.flakes[first]) ? stepNearFlakes(first, wind)
-                                            : stepFarFlakes(first, wind, frameRoll, pages);
+    // The field's place and size, read once for the frame, in registers.
+    Flake *const flakes = scene.flakes.data();
+    const int count = static_cast<int>(scene.flakes.size());
+    for (int first = 0; first < count;)
+        first = isNear(flakes[first]) ? stepNearFlakes(flakes, count, first, wind)
+                                      : stepFarFlakes(flakes, count, first, wind, frameRoll, pages);
     drawQueuedDots();
 }

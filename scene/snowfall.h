@@ -13,5 +13,5 @@ constexpr int kMarkAlpha = 48;   // opacity of the white a frost mark blends in
 // Screen, background and all collision layers must be locked as needed.
 void stepSnowfall();
 
-// kWindStrength * sin(windPhase * kWindPhaseScale); changes nothing.
+// windScale * kWindStrength * sin(windPhase * kWindPhaseScale); changes nothing.
 double windValue();

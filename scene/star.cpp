@@ -26,6 +26,8 @@ void placeStar() {
 }
 
 void stepStar() {
+    if (!scene.starShows)
+        return; // never placed: no number drawn, nothing drawn
     if (ticksAfter(readTicks(), scene.nextStarTime))
         placeStar();
     scene.starPhase += kPhaseStep;

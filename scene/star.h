@@ -6,5 +6,6 @@
 void placeStar();
 
 // Places a due star, advances the fade and draws the star where collision
-// layer 0 is free at its centre.
+// layer 0 is free at its centre; does nothing at all when the star is off
+// (scene.starShows).
 void stepStar();

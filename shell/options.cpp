@@ -1,6 +1,9 @@
 #include "shell/options.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -39,39 +42,115 @@ void choose(RunOptions &options, const ValueOption &option, const std::string &v
         options.*option.value = value;
 }
 
-// The option arg names, with its value taken from arg or from next (then *i
-// moves past it); false when arg is none of them.
-bool takeValueOption(RunOptions &options, const std::string &arg, char **argv, int argc, int *i) {
-    for (const ValueOption &option : kValueOptions) {
-        std::string equals = std::string(option.name) + "=";
-        if (arg == option.name) {
-            const char *next = *i + 1 < argc ? argv[*i + 1] : nullptr;
-            // An empty value is taken too, so that it is not read as an option.
-            choose(options, option, takesAsValue(next) ? argv[++*i] : "");
-            return true;
-        }
-        if (arg.compare(0, equals.size(), equals) == 0) {
-            choose(options, option, arg.substr(equals.size()));
-            return true;
-        }
+// Whether arg is the option `name`, with its value taken from arg
+// (`--NAME=VALUE`) or from next (`--NAME VALUE`; then *i moves past it). An
+// empty value is taken too, so that it is not read as an option.
+bool optionValue(const char *name, const std::string &arg, char **argv, int argc, int *i, std::string &value) {
+    const std::string equals = std::string(name) + "=";
+    if (arg == name) {
+        const char *next = *i + 1 < argc ? argv[*i + 1] : nullptr;
+        value = takesAsValue(next) ? argv[++*i] : "";
+        return true;
+    }
+    if (arg.compare(0, equals.size(), equals) == 0) {
+        value = arg.substr(equals.size());
+        return true;
     }
     return false;
 }
 
-// The options that are a switch alone.
+bool takeValueOption(RunOptions &options, const std::string &arg, char **argv, int argc, int *i) {
+    std::string value;
+    for (const ValueOption &option : kValueOptions)
+        if (optionValue(option.name, arg, argv, argc, i, value)) {
+            choose(options, option, value);
+            return true;
+        }
+    return false;
+}
+
+// The options that take a number. A count takes whole numbers only. The
+// ranges are the scene's (scene/settings.h).
+struct NumberOption {
+    const char *name;
+    double low, high;
+    bool whole;
+    void (*set)(RunOptions &, double);
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"--flakes", kMinFlakeCount, kMaxFlakeCount, true,
+     [](RunOptions &o, double v) { o.settings.flakes = static_cast<int>(v); }},
+    {"--density", kMinDensity, kMaxDensity, false, [](RunOptions &o, double v) { o.settings.density = v; }},
+    {"--wind", kMinWind, kMaxWind, false, [](RunOptions &o, double v) { o.settings.wind = v; }},
+};
+
+// A plain decimal number, as a person writes one: digits, a sign, a point,
+// an exponent; no spaces, "inf", "nan" or hexadecimal. Never a locale's comma:
+// the saver does not set one.
+bool readNumber(const std::string &text, bool whole, double &number) {
+    const char *allowed = whole ? "+-0123456789" : "+-.0123456789eE";
+    if (text.empty() || text.find_first_not_of(allowed) != std::string::npos)
+        return false;
+    char *end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || std::isnan(parsed))
+        return false;
+    number = parsed; // one too large for a double reads as infinite, and is clamped
+    return true;
+}
+
+std::string shownBound(double bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", bound);
+    return text;
+}
+
+void chooseNumber(RunOptions &options, const NumberOption &option, const std::string &value) {
+    const std::string name = option.name;
+    const std::string range = shownBound(option.low) + " to " + shownBound(option.high);
+    double number = 0.0;
+    if (value.empty()) {
+        options.warnings.push_back(name + " needs a number from " + range + "; ignored");
+        return;
+    }
+    if (!readNumber(value, option.whole, number)) {
+        options.warnings.push_back(name + " " + value + " is not " + (option.whole ? "a whole number" : "a number") +
+                                   " from " + range + "; ignored");
+        return;
+    }
+    if (number < option.low || number > option.high) {
+        number = number < option.low ? option.low : option.high;
+        options.warnings.push_back(name + " " + value + " is out of " + range + "; taking " + shownBound(number));
+    }
+    option.set(options, number);
+}
+
+bool takeNumberOption(RunOptions &options, const std::string &arg, char **argv, int argc, int *i) {
+    std::string value;
+    for (const NumberOption &option : kNumberOptions)
+        if (optionValue(option.name, arg, argv, argc, i, value)) {
+            chooseNumber(options, option, value);
+            return true;
+        }
+    return false;
+}
+
+// The options that are a switch alone, and what each sets.
 struct FlagOption {
     const char *name;
-    bool RunOptions::*flag;
+    void (*set)(RunOptions &);
 };
 constexpr FlagOption kFlagOptions[] = {
-    {"--desktop", &RunOptions::desktop},
-    {"--host-images", &RunOptions::hostImages},
+    {"--desktop", [](RunOptions &o) { o.desktop = true; }},
+    {"--host-images", [](RunOptions &o) { o.hostImages = true; }},
+    {"--no-sleigh", [](RunOptions &o) { o.settings.sleigh = false; }},
+    {"--no-star", [](RunOptions &o) { o.settings.star = false; }},
 };
 
 bool takeFlagOption(RunOptions &options, const std::string &arg) {
     for (const FlagOption &option : kFlagOptions)
         if (arg == option.name) {
-            options.*option.flag = true;
+            option.set(options);
             return true;
         }
     return false;
@@ -143,9 +222,14 @@ RunOptions parseRunOptions(int argc, char **argv) {
             options.helpAsked = true;
         else if (isVersionOption(arg))
             options.versionAsked = true;
-        else if (!takeFlagOption(options, arg) && !takeValueOption(options, arg, argv, argc, &i))
+        else if (!takeFlagOption(options, arg) && !takeValueOption(options, arg, argv, argc, &i) &&
+                 !takeNumberOption(options, arg, argv, argc, &i))
             options.warnings.push_back("unknown option " + arg + "; ignored");
     }
     keepOneSource(options);
+    if (options.settings.flakes > 0 && options.settings.density > 0.0) {
+        options.warnings.push_back("--density and --flakes both given; taking --flakes");
+        options.settings.density = 0.0;
+    }
     return options;
 }

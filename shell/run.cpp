@@ -4,6 +4,7 @@
 #include "scene/flakes.h"
 #include "scene/frame.h"
 #include "scene/scene.h"
+#include "scene/settings.h"
 #include "shell/assets.h"
 #include "shell/chosen_scene.h"
 #include "shell/help.h"
@@ -87,6 +88,7 @@ bool activateRunningInstance() {
 int startUp(const RunOptions &options) {
     if (!openDisplay())
         return kRunStartUpFailed;
+    applySettings(options.settings);
     if (!options.photoFile.empty() && loadPhotoScene(options.photoFile))
         return kRunEnded;
     if (!options.sceneFolder.empty() && loadChosenScene(options.sceneFolder))

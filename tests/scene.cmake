@@ -14,6 +14,7 @@ add_executable(scene_test
   scene/reference_test.cpp
   scene/sleigh_test.cpp
   scene/star_test.cpp
+  scene/settings_test.cpp
 )
 target_link_libraries(scene_test PRIVATE scene_test_support imagewrite)
 gtest_discover_tests(scene_test PROPERTIES TIMEOUT 300)

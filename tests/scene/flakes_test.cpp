@@ -56,7 +56,7 @@ class FlakeSetUpTest : public SceneTest {
 TEST_F(FlakeSetUpTest, GivesEveryLayerItsCountSpeedsShrinkAndPicture) {
     setUpWith(crowdedPack(), 11);
     int counts[kLayerCount] = {};
-    for (int i = 0; i < kFlakeCount; ++i) {
+    for (int i = 0; i < kDefaultFlakeCount; ++i) {
         const Flake &flake = scene.flakes[i];
         ASSERT_GE(flake.layer, 0);
         ASSERT_LT(flake.layer, kLayerCount);
@@ -111,7 +111,7 @@ TEST_F(FlakeSetUpTest, NearFlakesShareTheirShrunkenPicturesOneReferenceEach) {
 TEST_F(FlakeSetUpTest, PlacesCollidingFlakesOnlyOnFreePointsOfTheirOwnLayer) {
     setUpWith(crowdedPack(), 12);
     int nearOnSolid = 0;
-    for (int i = 0; i < kFlakeCount; ++i) {
+    for (int i = 0; i < kDefaultFlakeCount; ++i) {
         const Flake &flake = scene.flakes[i];
         int layer = placementLayer(i); // positions stay in their slots through the sort
         int x = static_cast<int>(flake.x), y = static_cast<int>(flake.y);
@@ -154,7 +154,7 @@ TEST_F(FlakeSetUpTest, FollowsTheDrawSequenceOfTheUnboundedPlacement) {
                 }
             }
     std::vector<std::tuple<double, int, int>> fields; // speed, layer, shrink in slot order
-    for (int slot = 0; slot < kFlakeCount; ++slot) {
+    for (int slot = 0; slot < kDefaultFlakeCount; ++slot) {
         int layer = placementLayer(slot);
         fields.emplace_back(random.fraction() * 0.1 + kLayerBaseSpeed[layer], layer, kLayerShrink[layer]);
         random.draw(); // the picture's draw, made for every record
@@ -167,7 +167,7 @@ TEST_F(FlakeSetUpTest, FollowsTheDrawSequenceOfTheUnboundedPlacement) {
 
     EXPECT_EQ(randomDrawCount(), draws);
     EXPECT_EQ(scene.windDirection, wind);
-    for (int slot = 0; slot < kFlakeCount; ++slot) {
+    for (int slot = 0; slot < kDefaultFlakeCount; ++slot) {
         const Flake &flake = scene.flakes[slot];
         ASSERT_EQ(flake.x, placed[slot].x) << "slot " << slot;
         ASSERT_EQ(flake.y, placed[slot].y) << "slot " << slot;
@@ -189,7 +189,7 @@ TEST_F(FlakeSetUpTest, FinishesWhenALayerHasNoFreePoint) {
     // The tries are bounded: one full layer costs at most one flake's worth of
     // refused draws, not one for each of its 482 flakes.
     EXPECT_LT(randomDrawCount(), 2u * kPlacementTries + 200000u);
-    for (int i = 0; i < kFlakeCount; ++i) {
+    for (int i = 0; i < kDefaultFlakeCount; ++i) {
         const Flake &flake = scene.flakes[i];
         int layer = placementLayer(i);
         EXPECT_GE(flake.x, 0.0);
@@ -217,7 +217,7 @@ TEST_F(FlakeSetUpTest, FindsTheOneFreePointOfALayer) {
     loadPack(pack, "onefree");
     seedRandom(5);
     ASSERT_EQ(setUpFlakes(), 1);
-    for (int i = 0; i < kFlakeCount; ++i)
+    for (int i = 0; i < kDefaultFlakeCount; ++i)
         if (placementLayer(i) == 2) {
             EXPECT_EQ(static_cast<int>(scene.flakes[i].x), 5);
             EXPECT_EQ(static_cast<int>(scene.flakes[i].y), 4);

@@ -56,7 +56,7 @@ void referenceStepSnowfall() {
     scene.windPhase += scene.windDirection;
     // B. The frame's roll.
     const int frameRoll = drawRandom() % 100 + 1;
-    for (int i = 0; i < kFlakeCount; ++i) {
+    for (int i = 0; i < kDefaultFlakeCount; ++i) {
         Flake &f = scene.flakes[i];
         // 1. Fall and drift.
         const double wind = 0.5 * std::sin(scene.windPhase * 0.0031415926500000003);
@@ -153,7 +153,7 @@ std::vector<SDL_Surface *> changingSurfaces() {
 
 Snapshot takeSnapshot() {
     const Scene &s = scene;
-    Snapshot shot{std::vector<Flake>(s.flakes, s.flakes + kFlakeCount),
+    Snapshot shot{s.flakes,
                   s.windPhase,
                   s.windDirection,
                   s.starPhase,
@@ -179,7 +179,7 @@ Snapshot takeSnapshot() {
 
 void restore(const Snapshot &shot) {
     Scene &s = scene;
-    std::copy(shot.flakes.begin(), shot.flakes.end(), s.flakes);
+    s.flakes = shot.flakes;
     s.windPhase = shot.windPhase;
     s.windDirection = shot.windDirection;
     s.starPhase = shot.starPhase;
@@ -239,7 +239,7 @@ TEST_F(ReferenceTest, RealFramesMatchTheReferenceExactly) {
     EXPECT_EQ(readTicks(), realTicks);
     EXPECT_EQ(reference.windPhase, real.windPhase);
     EXPECT_EQ(reference.windDirection, real.windDirection);
-    for (int i = 0; i < kFlakeCount; ++i) {
+    for (int i = 0; i < kDefaultFlakeCount; ++i) {
         ASSERT_EQ(reference.flakes[i].x, real.flakes[i].x) << "flake " << i;
         ASSERT_EQ(reference.flakes[i].y, real.flakes[i].y) << "flake " << i;
     }

@@ -199,7 +199,7 @@ TEST(RenderProgramTest, SameSeedGivesTheSameDumpAndAnotherSeedDoesNot) {
     // The virtual clock: the first frame does not wait, every later one 33 ms.
     EXPECT_EQ(sceneValue(sceneTsv, "ticks"), std::to_string(33 * 119));
     EXPECT_EQ(sceneValue(sceneTsv, "nextFrameTime"), std::to_string(33 * 120));
-    EXPECT_EQ(lineCount(readFile(outs[0] + "flakes.tsv")), kFlakeCount);
+    EXPECT_EQ(lineCount(readFile(outs[0] + "flakes.tsv")), kDefaultFlakeCount);
 }
 
 TEST(RenderProgramTest, TinyScreensRunWithoutFault) {

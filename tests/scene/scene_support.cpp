@@ -95,8 +95,7 @@ void fillRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 void parkFlakes() {
-    for (Flake &flake : scene.flakes)
-        flake = Flake{0.0, 0.0, 1, 0.0, 0, nullptr};
+    scene.flakes.assign(static_cast<size_t>(scene.flakeCount), Flake{0.0, 0.0, 1, 0.0, 0, nullptr});
 }
 
 std::vector<int> drawsAfterSeed(uint32_t seed, int count) {

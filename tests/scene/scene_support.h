@@ -35,7 +35,7 @@ uint32_t mapRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b);
 void setPixelRgb(SDL_Surface *surface, int x, int y, uint8_t r, uint8_t g, uint8_t b);
 void fillRgb(SDL_Surface *surface, uint8_t r, uint8_t g, uint8_t b);
 
-// Every flake made a still, invisible layer-0 dot at (0, 0) of speed 0: it
+// scene.flakeCount flakes, each a still, invisible layer-0 dot at (0, 0) of speed 0: it
 // never moves, never lands (while layer 0 is black at (0, 1)) and draws no
 // random number, so a test can drive the one flake it cares about.
 void parkFlakes();

@@ -129,7 +129,7 @@ TEST_F(SeamTest, FlakeSetUpReportsItsProgressExactly) {
     EXPECT_EQ(initializing[1], 1);
     EXPECT_EQ(initializing[80], 98);
 
-    ASSERT_EQ(speedsBeforeSort.size(), static_cast<size_t>(kFlakeCount));
+    ASSERT_EQ(speedsBeforeSort.size(), static_cast<size_t>(kDefaultFlakeCount));
     int passes = 0;
     std::vector<int> sorting = expectedSortingPercents(speedsBeforeSort, passes);
     ASSERT_EQ((passes - 1) % 10, 0) << "the seed no longer ends on a tenth pass: " << passes << " passes";

@@ -73,6 +73,24 @@ TEST_F(SleighTest, FirstFlightStartsOnlyAfterItsTimeAndAtItsStartPosition) {
     }
 }
 
+// Turned off, no flight starts however long the run, and the step draws no
+// number and nothing on the screen.
+TEST_F(SleighTest, TurnedOffItNeverFlies) {
+    loadAt(320, 240);
+    scene.sleighFlies = false;
+    fillRgb(scene.screen, 0, 0, 0);
+    const uint64_t screen = surfaceDigest(scene.screen);
+    const uint64_t draws = randomDrawCount();
+    for (uint32_t ticks = 0; ticks < 200000; ticks += 33) {
+        useVirtualClock(ticks);
+        stepSleigh();
+    }
+    EXPECT_EQ(scene.sleighDirection, 0);
+    EXPECT_EQ(randomDrawCount(), draws);
+    EXPECT_EQ(surfaceDigest(scene.screen), screen);
+    EXPECT_TRUE(scene.markedAreas.empty());
+}
+
 TEST_F(SleighTest, FlightEndsPastTheFarEdgeAndTheNextWaitsForItsTime) {
     struct EndCase {
         int direction, size;

@@ -40,7 +40,7 @@ class SnowfallTest : public SceneTest {
         scene.windDirection = 1;
     }
     // The flake under test: the last in the array, drawn over every other.
-    Flake &subject() { return scene.flakes[kFlakeCount - 1]; }
+    Flake &subject() { return scene.flakes.back(); }
     void place(double x, double y, double speed, int layer) {
         subject() = Flake{x, y, kLayerShrink[layer], speed, layer, nullptr};
     }
@@ -80,6 +80,23 @@ TEST_F(SnowfallTest, WindTurnsAtMultiplesOf5000AndDriftsByTheNewPhase) {
         EXPECT_EQ(subject().y, 5.0);
         EXPECT_DOUBLE_EQ(windValue(), windAt(c.phaseAfter));
     }
+}
+
+// The wind setting scales the drift, and only the drift: the fall and the
+// draws are those of the usual wind.
+TEST_F(SnowfallTest, TheWindScaleMultipliesTheDrift) {
+    for (double scale : {0.0, 0.5, 1.0, 3.0}) {
+        blank();
+        scene.windScale = scale;
+        scene.windPhase = 499; // 500 in the frame: the wind near its strongest
+        place(6.0, 3.0, 2.0, 0);
+        step(1);
+        EXPECT_EQ(windValue(), scale * windAt(500)) << "scale " << scale;
+        EXPECT_EQ(subject().x, 6.0 + scale * windAt(500) * 2.0) << "scale " << scale;
+        EXPECT_EQ(subject().y, 5.0) << "scale " << scale;
+        EXPECT_EQ(randomDrawCount(), 1u) << "scale " << scale;
+    }
+    EXPECT_GT(6.0 + 3.0 * windAt(500) * 2.0, 8.9); // three times the usual 1.5 px
 }
 
 // ---- Landing: slide, settle, mark ------------------------------------------
@@ -200,7 +217,7 @@ TEST_F(SnowfallTest, AFlakeMeetsTheSnowThatTheFlakeBeforeItSettled) {
     blank();
     for (int x = 0; x < kW; ++x)
         setPixelRgb(scene.collisionLayers[15], x, 7, 200, 100, 50);
-    Flake &first = scene.flakes[kFlakeCount - 2];
+    Flake &first = scene.flakes[scene.flakes.size() - 2];
     first = Flake{7.5, 5.0, 1, 1.0, 15, nullptr}; // lands on the ground at (7, 7), settles at (7, 6)
     place(7.5, 4.0, 1.0, 15);                     // falls to (7, 5): above the ground, onto that snow
     // A roll of 2: no slides; layer 15 settles on any draw.

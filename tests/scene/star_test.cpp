@@ -56,6 +56,26 @@ TEST_F(StarTest, FadesInThenOutAndHidesFromPhase300) {
     }
 }
 
+// Turned off, the star is never placed, even when one is due, and the step
+// draws no number and nothing on the screen.
+TEST_F(StarTest, TurnedOffItNeverShowsNorDrawsANumber) {
+    load();
+    scene.starShows = false;
+    scene.nextStarTime = 0;
+    scene.starPhase = 0;
+    const uint64_t screen = surfaceDigest(scene.screen);
+    const uint64_t draws = randomDrawCount();
+    for (int frame = 0; frame < 2000; ++frame) {
+        useVirtualClock(static_cast<uint32_t>(frame) * 33);
+        stepStar();
+    }
+    EXPECT_EQ(randomDrawCount(), draws);
+    EXPECT_EQ(scene.starPhase, 0);
+    EXPECT_EQ(scene.starX, kStarX);
+    EXPECT_EQ(surfaceDigest(scene.screen), screen);
+    EXPECT_TRUE(scene.markedAreas.empty());
+}
+
 TEST_F(StarTest, EveryFrameFadesTheUntouchedStarAfresh) {
     load();
     scene.starPhase = 0;

@@ -126,6 +126,69 @@ TEST(RunOptions, TheFirstSourceWinsAndTheOthersAreNamed) {
     }
 }
 
+// A saver clamps a number out of range and leaves out one that is not a
+// number, one line each; nothing stops the run.
+TEST(RunOptions, SettingsTakeGoodValuesAndWarnAboutBadOnes) {
+    const struct {
+        std::vector<std::string> args;
+        int flakes;
+        double density, wind;
+        bool sleigh, star;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"/S"}, 0, 0.0, 1.0, true, true, {}},
+        {{"/S", "--flakes", "2000"}, 2000, 0.0, 1.0, true, true, {}},
+        {{"/S", "--flakes=500", "--wind=0"}, 500, 0.0, 0.0, true, true, {}},
+        {{"/S", "--flakes", "40000", "--wind", "3"}, 40000, 0.0, 3.0, true, true, {}},
+        {{"/S", "--density=0.1"}, 0, 0.1, 1.0, true, true, {}},
+        {{"/S", "--density", "3"}, 0, 3.0, 1.0, true, true, {}},
+        {{"/S", "--density", "1.5", "--wind", ".25"}, 0, 1.5, 0.25, true, true, {}},
+        {{"/S", "--wind", "2e-1"}, 0, 0.0, 0.2, true, true, {}},
+        {{"/S", "--flakes", "+900", "--flakes", "1000"}, 1000, 0.0, 1.0, true, true, {}},
+        {{"/S", "--no-sleigh"}, 0, 0.0, 1.0, false, true, {}},
+        {{"/S", "--no-star", "--no-sleigh"}, 0, 0.0, 1.0, false, false, {}},
+        {{"/S", "--flakes", "lots"}, 0, 0.0, 1.0, true, true,
+         {"--flakes lots is not a whole number from 500 to 40000; ignored"}},
+        {{"/S", "--flakes", "2000.5"}, 0, 0.0, 1.0, true, true,
+         {"--flakes 2000.5 is not a whole number from 500 to 40000; ignored"}},
+        {{"/S", "--flakes", "100"}, 500, 0.0, 1.0, true, true, {"--flakes 100 is out of 500 to 40000; taking 500"}},
+        {{"/S", "--flakes", "-3"}, 500, 0.0, 1.0, true, true, {"--flakes -3 is out of 500 to 40000; taking 500"}},
+        {{"/S", "--flakes=99999999999999999999999"}, 40000, 0.0, 1.0, true, true,
+         {"--flakes 99999999999999999999999 is out of 500 to 40000; taking 40000"}},
+        {{"/S", "--flakes"}, 0, 0.0, 1.0, true, true, {"--flakes needs a number from 500 to 40000; ignored"}},
+        {{"/S", "--flakes", "--no-star"}, 0, 0.0, 1.0, true, false,
+         {"--flakes needs a number from 500 to 40000; ignored"}},
+        {{"/S", "--density", "0"}, 0, 0.1, 1.0, true, true, {"--density 0 is out of 0.1 to 3; taking 0.1"}},
+        {{"/S", "--density", "1e9"}, 0, 3.0, 1.0, true, true, {"--density 1e9 is out of 0.1 to 3; taking 3"}},
+        {{"/S", "--density", "1,5"}, 0, 0.0, 1.0, true, true, {"--density 1,5 is not a number from 0.1 to 3; ignored"}},
+        {{"/S", "--density", "nan"}, 0, 0.0, 1.0, true, true, {"--density nan is not a number from 0.1 to 3; ignored"}},
+        {{"/S", "--density", "inf"}, 0, 0.0, 1.0, true, true, {"--density inf is not a number from 0.1 to 3; ignored"}},
+        {{"/S", "--density", " 1"}, 0, 0.0, 1.0, true, true, {"--density  1 is not a number from 0.1 to 3; ignored"}},
+        {{"/S", "--wind", "-1"}, 0, 0.0, 0.0, true, true, {"--wind -1 is out of 0 to 3; taking 0"}},
+        {{"/S", "--wind", "4"}, 0, 0.0, 3.0, true, true, {"--wind 4 is out of 0 to 3; taking 3"}},
+        {{"/S", "--wind", "1e"}, 0, 0.0, 1.0, true, true, {"--wind 1e is not a number from 0 to 3; ignored"}},
+        {{"/S", "--wind="}, 0, 0.0, 1.0, true, true, {"--wind needs a number from 0 to 3; ignored"}},
+        {{"/S", "--wind", "-"}, 0, 0.0, 1.0, true, true, {"--wind - is not a number from 0 to 3; ignored"}},
+        {{"/S", "--no-sleigh=1", "--nostar"}, 0, 0.0, 1.0, true, true,
+         {"unknown option --no-sleigh=1; ignored", "unknown option --nostar; ignored"}},
+        {{"/S", "--density", "2", "--flakes", "900"}, 900, 0.0, 1.0, true, true,
+         {"--density and --flakes both given; taking --flakes"}},
+        {{"/S", "--flakes", "x", "--density", "2"}, 0, 2.0, 1.0, true, true,
+         {"--flakes x is not a whole number from 500 to 40000; ignored"}},
+        // The host's preview window after a number still goes silently.
+        {{"/S", "--wind", "2", "--window-id", "0x1a00007"}, 0, 0.0, 2.0, true, true, {}},
+    };
+    for (const auto &c : cases) {
+        RunOptions options = parse(c.args);
+        EXPECT_EQ(options.settings.flakes, c.flakes) << shown(c.args);
+        EXPECT_EQ(options.settings.density, c.density) << shown(c.args);
+        EXPECT_EQ(options.settings.wind, c.wind) << shown(c.args);
+        EXPECT_EQ(options.settings.sleigh, c.sleigh) << shown(c.args);
+        EXPECT_EQ(options.settings.star, c.star) << shown(c.args);
+        EXPECT_EQ(options.warnings, c.warnings) << shown(c.args);
+    }
+}
+
 TEST(RunOptions, ReasonsNameTheFolderOrThePicture) {
     std::string folder = makeTempDir("scene-reasons");
     ASSERT_TRUE(writeBytes(folder + "BG.jpg", "not a picture\n"));

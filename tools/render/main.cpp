@@ -5,6 +5,7 @@
 //
 //   wintervale-render [--data DIR] [--size WxH] [--depth N] [--seed N] [--ticks N]
 //                     [--frames N] [--every K] [--out DIR] [--dump] [--memory]
+//                     [--flakes N | --density D] [--wind X] [--no-sleigh] [--no-star]
 //
 // --help (-h) prints the options, --version the version. Exit statuses: 0
 // done; 2 bad arguments (usage on stderr); 254 the screen cannot be opened or
@@ -19,6 +20,7 @@
 #include "scene/flakes.h"
 #include "scene/frame.h"
 #include "scene/scene.h"
+#include "scene/settings.h"
 #include "shell/assets.h"
 #include "toolkit/last_resort.h"
 
@@ -118,6 +120,7 @@ int render(const RenderOptions &options) {
         return fail(kStatusStartUpFailed, std::string("cannot open the dummy screen: ") + SDL_GetError());
     seedRandom(options.seed);
     useVirtualClock(options.startTicks);
+    applySettings(options.settings);
     scene.dataFolder = options.dataFolder;
     if (!loadAssets())
         return fail(kStatusStartUpFailed,

@@ -8,6 +8,7 @@
 const char *const kRenderUsage =
     "usage: wintervale-render [--data DIR] [--size WxH] [--depth N] [--seed N] [--ticks N]\n"
     "                         [--frames N] [--every K] [--out DIR] [--dump] [--memory]\n"
+    "                         [--flakes N | --density D] [--wind X] [--no-sleigh] [--no-star]\n"
     "  --data DIR   the pack to load (default: the folder Wintervale/ beside this program)\n"
     "  --size WxH   screen size in pixels, 1 to 16383 each way (default 1920x1080)\n"
     "  --depth N    bits per pixel of the screen: 8, 16, 24 or 32 (default 32)\n"
@@ -20,6 +21,13 @@ const char *const kRenderUsage =
     "  --dump       after the last frame also write flakes.tsv, scene.tsv, background.png\n"
     "               and layer-00.png .. layer-15.png\n"
     "  --memory     print the resident memory (VmRSS) after set-up and with every picture\n"
+    "  --flakes N   flakes in the field, 500 to 40000 (default 8096), the depths in\n"
+    "               their usual proportions\n"
+    "  --density D  D x 8096 flakes per 1920x1080 pixels of the screen, D from 0.1 to 3,\n"
+    "               kept within 500 to 40000; --flakes wins over it\n"
+    "  --wind X     the wind's strength as a multiple of the usual, 0 to 3 (default 1)\n"
+    "  --no-sleigh  the sleigh never flies\n"
+    "  --no-star    the star never shows\n"
     "  -h, --help   print this help and exit\n"
     "  --version    print the version and exit\n";
 
@@ -37,6 +45,18 @@ bool parseNumber(const char *text, long long low, long long high, long long &val
     char *end = nullptr;
     long long parsed = std::strtoll(text, &end, 10);
     if (errno != 0 || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+// A decimal number within low .. high: digits, a sign, a point, an exponent.
+bool parseDecimal(const char *text, double low, double high, double &value) {
+    if (*text == '\0' || std::strspn(text, "+-.0123456789eE") != std::strlen(text))
+        return false;
+    char *end = nullptr;
+    double parsed = std::strtod(text, &end);
+    if (*end != '\0' || !(parsed >= low && parsed <= high))
         return false;
     value = parsed;
     return true;
@@ -64,8 +84,13 @@ bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::stri
             (name == "--dump" ? options.dump : options.memory) = true;
             continue;
         }
+        if (name == "--no-sleigh" || name == "--no-star") {
+            (name == "--no-sleigh" ? options.settings.sleigh : options.settings.star) = false;
+            continue;
+        }
         bool known = name == "--data" || name == "--size" || name == "--depth" || name == "--seed" ||
-                     name == "--ticks" || name == "--frames" || name == "--every" || name == "--out";
+                     name == "--ticks" || name == "--frames" || name == "--every" || name == "--out" ||
+                     name == "--flakes" || name == "--density" || name == "--wind";
         if (!known) {
             error = "unknown argument '" + name + "'";
             return false;
@@ -96,6 +121,13 @@ bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::stri
         } else if (name == "--seed") {
             ok = parseNumber(value, 0, 4294967295LL, number);
             options.seed = static_cast<uint32_t>(number);
+        } else if (name == "--flakes") {
+            ok = parseNumber(value, kMinFlakeCount, kMaxFlakeCount, number);
+            options.settings.flakes = static_cast<int>(number);
+        } else if (name == "--density") {
+            ok = parseDecimal(value, kMinDensity, kMaxDensity, options.settings.density);
+        } else if (name == "--wind") {
+            ok = parseDecimal(value, kMinWind, kMaxWind, options.settings.wind);
         } else if (name == "--frames") {
             ok = parseNumber(value, 0, kMaxCount, number);
             options.frames = static_cast<int>(number);
@@ -107,6 +139,12 @@ bool parseRenderOptions(int argc, char **argv, RenderOptions &options, std::stri
             error = "bad value '" + std::string(value) + "' for " + name;
             if (name == "--size")
                 error += ": WIDTHxHEIGHT, each side 1 to " + std::to_string(kMaxSide) + " pixels";
+            if (name == "--flakes")
+                error += ": a whole number from 500 to 40000";
+            if (name == "--density")
+                error += ": a number from 0.1 to 3";
+            if (name == "--wind")
+                error += ": a number from 0 to 3";
             return false;
         }
     }

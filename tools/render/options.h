@@ -1,6 +1,8 @@
 // The command line of wintervale-render.
 #pragma once
 
+#include "scene/settings.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,7 @@ struct RenderOptions {
     std::string outFolder = "."; // where pictures and dumps go
     bool dump = false;           // flakes.tsv, scene.tsv, background and layer pictures at the end
     bool memory = false;         // resident memory on stdout after set-up and at every checkpoint
+    SceneSettings settings;      // --flakes, --density, --wind, --no-sleigh, --no-star
 };
 
 // Fills `options` from argv; false (with a reason in `error`) on an unknown
