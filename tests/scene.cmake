@@ -30,7 +30,7 @@ target_link_libraries(scene_pace_test PRIVATE wintervale_core GTest::gtest GTest
 gtest_discover_tests(scene_pace_test)
 
 if(TARGET wintervale-render)
-  add_executable(render_test scene/render_test.cpp)
+  add_executable(render_test scene/render_test.cpp scene/render_settings_test.cpp scene/render_support.cpp)
   target_link_libraries(render_test PRIVATE scene_test_support)
   target_compile_definitions(render_test PRIVATE WINTERVALE_RENDER="$<TARGET_FILE:wintervale-render>"
                                                  WINTERVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -156,6 +156,10 @@ TEST(SceneOption, OtherOptionsWarnOrAreLeftOutAndTheRunGoesOn) {
         // xscreensaver-settings' preview pane adds this; the window comes in
         // XSCREENSAVER_WINDOW as well.
         {{"/S", "--window-id", "0x1a00007"}, ""},
+        // A setting that is no number is left out; one out of range is clamped.
+        {{"/S", "--flakes", "lots"},
+         "wintervale: --flakes lots is not a whole number from 500 to 40000; ignored\n"},
+        {{"/S", "--wind", "9", "--no-star"}, "wintervale: --wind 9 is out of 0 to 3; taking 3\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args[1]);

@@ -2,6 +2,7 @@
 // repeatability, and a checked-in digest of one fixed run.
 #include "platform/random.h"
 #include "scene/flakes.h"
+#include "tests/scene/render_support.h"
 #include "tests/scene/scene_support.h"
 #include "toolkit/surface.h"
 
@@ -20,38 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string err;
-};
-
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-Outcome render(const std::string &arguments) {
-    std::string err = makeTempDir("stderr") + "err.txt";
-    std::string command = std::string(WINTERVALE_RENDER) + " " + arguments + " 2>" + err;
-    int raw = std::system(command.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(err)};
-}
-
-std::string writePack(const std::string &name, int w = 96, int h = 64) {
-    std::string folder = makeTempDir(name);
-    EXPECT_TRUE(writeFixturePack(folder, winterPack(w, h)));
-    return folder;
-}
-
-int lineCount(const std::string &text) {
-    int lines = 0;
-    for (char c : text)
-        lines += c == '\n';
-    return lines;
-}
-
 std::vector<std::string> dumpFiles() {
     std::vector<std::string> files{"flakes.tsv", "scene.tsv", "background.png"};
     for (int k = 0; k < 16; ++k) {
@@ -60,15 +29,6 @@ std::vector<std::string> dumpFiles() {
         files.push_back(name);
     }
     return files;
-}
-
-std::string sceneValue(const std::string &sceneTsv, const std::string &name) {
-    std::istringstream in(sceneTsv);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(name + "\t", 0) == 0)
-            return line.substr(name.size() + 1);
-    return "?";
 }
 
 uint64_t pictureDigest(const std::string &path) {

@@ -51,7 +51,7 @@ TEST(FlakeSettings, ADensityCountsFlakesByTheScreensArea) {
         {1.0, 3840, 2160, 4 * 8096},
         {1.0, 1080, 1920, 8096},
         {0.5, 1920, 1080, 4048},
-        {0.1, 1920, 1080, 810},  // 809.6
+        {0.1, 1920, 1080, 810}, // 809.6
         {3.0, 1920, 1080, 24288},
         {1.0, 2560, 1440, 14393}, // 14392.9
         {1.0, 665, 373, 968},     // xscreensaver's preview: 968.4
@@ -97,7 +97,8 @@ class FlakeCountTest : public SceneTest {};
 TEST_F(FlakeCountTest, SetUpMakesTheFieldOfTheCountChosen) {
     const struct {
         int chosen, count;
-    } cases[] = {{2000, 2000}, {kMaxFlakeCount, kMaxFlakeCount}, {7, kMinFlakeCount}, {99999, kMaxFlakeCount}};
+    } cases[] = {
+        {2000, 2000}, {kMaxFlakeCount, kMaxFlakeCount}, {7, kMinFlakeCount}, {99999, kMaxFlakeCount}};
     for (const auto [chosen, count] : cases) {
         freeSceneSurfaces();
         openScreen(64, 48);

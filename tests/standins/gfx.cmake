@@ -28,7 +28,7 @@ if(TARGET wintervale-render)
   target_link_options(wintervale-render-standin PRIVATE -Wl,--as-needed)
   set_target_properties(wintervale-render-standin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-  add_executable(render_standin_test scene/render_test.cpp)
+  add_executable(render_standin_test scene/render_test.cpp scene/render_support.cpp)
   target_link_libraries(render_standin_test PRIVATE scene_test_support)
   target_compile_definitions(render_standin_test PRIVATE
     WINTERVALE_RENDER="$<TARGET_FILE:wintervale-render-standin>"
