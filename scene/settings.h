@@ -11,7 +11,7 @@ constexpr int kMinFlakeCount = 500;
 constexpr int kMaxFlakeCount = 40000;
 constexpr double kMinDensity = 0.1; // kDefaultFlakeCount per 1920 x 1080 px, times this
 constexpr double kMaxDensity = 3.0;
-constexpr double kMinWind = 0.0;    // a multiple of kWindStrength: 0 is still air
+constexpr double kMinWind = 0.0; // a multiple of kWindStrength: 0 is still air
 constexpr double kMaxWind = 3.0;
 constexpr double kDensityArea = 1920.0 * 1080.0; // px that kDefaultFlakeCount flakes fill at density 1
 

@@ -45,7 +45,8 @@ void choose(RunOptions &options, const ValueOption &option, const std::string &v
 // Whether arg is the option `name`, with its value taken from arg
 // (`--NAME=VALUE`) or from next (`--NAME VALUE`; then *i moves past it). An
 // empty value is taken too, so that it is not read as an option.
-bool optionValue(const char *name, const std::string &arg, char **argv, int argc, int *i, std::string &value) {
+bool optionValue(const char *name, const std::string &arg, char **argv, int argc, int *i,
+                 std::string &value) {
     const std::string equals = std::string(name) + "=";
     if (arg == name) {
         const char *next = *i + 1 < argc ? argv[*i + 1] : nullptr;
@@ -114,13 +115,15 @@ void chooseNumber(RunOptions &options, const NumberOption &option, const std::st
         return;
     }
     if (!readNumber(value, option.whole, number)) {
-        options.warnings.push_back(name + " " + value + " is not " + (option.whole ? "a whole number" : "a number") +
-                                   " from " + range + "; ignored");
+        options.warnings.push_back(name + " " + value + " is not " +
+                                   (option.whole ? "a whole number" : "a number") + " from " + range +
+                                   "; ignored");
         return;
     }
     if (number < option.low || number > option.high) {
         number = number < option.low ? option.low : option.high;
-        options.warnings.push_back(name + " " + value + " is out of " + range + "; taking " + shownBound(number));
+        options.warnings.push_back(name + " " + value + " is out of " + range + "; taking " +
+                                   shownBound(number));
     }
     option.set(options, number);
 }

@@ -31,7 +31,8 @@ bool isVersionOption(const std::string &arg); // --version
 // --no-star, --help, -h and --version, and the options a screensaver host
 // adds, which are left out silently. Anything else, an option without its
 // value and a value that is not a number give a warning and are left out; a
-// number out of its range is taken as the nearest end of it, with a warning. Only one source of the scene is kept: the first of
-// the photo, the desktop, the host's images and the folder, with a warning
-// naming the others. --flakes wins over --density, with a warning.
+// number out of its range is taken as the nearest end of it, with a
+// warning. Only one source of the scene is kept: the first of the photo, the
+// desktop, the host's images and the folder, with a warning naming the
+// others. --flakes wins over --density, with a warning.
 RunOptions parseRunOptions(int argc, char **argv);
