@@ -61,13 +61,17 @@ soak: build sanitize
 # last wintervale-photo's speed and scores, on photos from Debian packages
 # installed for it alone (install-deps.sh --bench-photos).
 # BENCH_QUICK=1 takes fewer start-ups and a 10 s CPU window instead of 30 s.
+# BENCH_OPTIONS, the saver's settings (BENCH_OPTIONS="--density 1"), go to
+# the benchmark program and to the saver whose CPU is measured, in an Xvfb
+# screen of BENCH_CPU_SIZE.
 BENCH_RUNS = $(if $(BENCH_QUICK),3,5)
 BENCH_CPU_SECONDS = $(if $(BENCH_QUICK),10,30)
+BENCH_CPU_SIZE ?= 1920x1080
 bench: build
-	./$(BUILD_DIR)/wintervale-bench
+	./$(BUILD_DIR)/wintervale-bench $(BENCH_OPTIONS)
 	BUILD_DIR=$(BUILD_DIR) bash bench/startup.sh $(BENCH_RUNS)
 	BUILD_DIR=$(BUILD_DIR) bash bench/memory.sh $(if $(BENCH_QUICK),1,3)
-	BUILD_DIR=$(BUILD_DIR) bash bench/xvfb-cpu.sh $(BENCH_CPU_SECONDS)
+	BUILD_DIR=$(BUILD_DIR) bash bench/xvfb-cpu.sh $(BENCH_CPU_SECONDS) $(BENCH_CPU_SIZE) $(BENCH_OPTIONS)
 	$(MAKE) bench-photo
 
 bench-photo: build

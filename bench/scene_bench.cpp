@@ -4,7 +4,9 @@
 // different machines compare: one bare full-screen blit of the background
 // (counter "blits") and, for the frame, one memcpy of a screen-sized buffer
 // (counter "memcpys"). BM_DecodePack times the decoding of the pack's
-// pictures, the yardstick of bench/startup.sh.
+// pictures, the yardstick of bench/startup.sh. The scene takes the settings
+// given to wintervale-bench (bench/settings.h); counter "flakes" is its count.
+#include "bench/settings.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "scene/flakes.h"
@@ -89,11 +91,13 @@ bool openScene(benchmark::State &state, int width, int height, bool withFlakes) 
     }
     scene.screenWidth = width;
     scene.screenHeight = height;
+    applySettings(benchSettings);
     scene.dataFolder = packFolder();
     if (!loadAssets() || (withFlakes && setUpFlakes() == 0)) {
         state.SkipWithError("cannot load the pack");
         return false;
     }
+    state.counters["flakes"] = static_cast<double>(scene.flakeCount);
     // Not fixturePackFolder(): asking for it writes the fixture pack.
     state.SetLabel(scene.dataFolder == executableDirectory() + kDataFolder ? "default pack" : "fixture pack");
     return true;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU time and peak memory of the real screensaver in Xvfb.
-#   bench/xvfb-cpu.sh [SECONDS] [WxH]      (default 30 s at 1920x1080)
-# Runs build/wintervale /S with the pack in build/Wintervale, waits until the
+#   bench/xvfb-cpu.sh [SECONDS] [WxH] [OPTION ...]   (default 30 s at 1920x1080)
+# Runs build/wintervale /S OPTION ... (the saver's settings, such as
+# --density 1) with the pack in build/Wintervale, waits until the
 # loading screen is over (8 s; start-up takes a few seconds at most), then
 # reads the process's CPU time over SECONDS (in 5 s windows) and its peak
 # resident memory, and compares that with the size of the screen-sized
@@ -15,6 +16,8 @@ seconds=${1:-30}
 size=${2:-1920x1080}
 width=${size%x*}
 height=${size#*x}
+shift $(( $# < 2 ? $# : 2 ))
+options=("$@")
 
 saver=
 stop() {
@@ -24,7 +27,7 @@ stop() {
 trap stop EXIT
 start_xvfb "$size"
 
-"$BUILD_DIR/wintervale" /S &
+"$BUILD_DIR/wintervale" /S "${options[@]}" &
 saver=$!
 sleep 8   # loading and flake set-up
 if ! kill -0 "$saver" 2>/dev/null; then
@@ -53,8 +56,8 @@ peak_kb=$(awk '/VmHWM/ {print $2}' /proc/$saver/status)
 # each) and the record of the layers set at each pixel (2 bytes).
 surfaces_kb=$(( width * height * 26 / 1024 ))
 awk -v m="$median" -v l="$low" -v h="$high" -v n="$windows" -v w="$window" -v peak="$peak_kb" \
-    -v surf="$surfaces_kb" -v size="$size" 'BEGIN {
-  printf "Saver in Xvfb at %s, after loading:\n", size
+    -v surf="$surfaces_kb" -v size="$size" -v opts="${options[*]}" 'BEGIN {
+  printf "Saver in Xvfb at %s%s, after loading:\n", size, (opts == "" ? "" : " with " opts)
   printf "  CPU: %.1f%% of one core, median of %d windows of %d s (min %.1f%%, max %.1f%%)\n", m, n, w, l, h
   printf "  Peak memory: %.0f MiB; screen-sized storage: %.0f MiB;", peak / 1024, surf / 1024
   printf " ratio %.2f\n", peak / surf
