@@ -1,5 +1,8 @@
 #include "shell/options.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // xscreensaver-settings appends `--window-id 0x...` to a hack's command for its
@@ -56,6 +59,58 @@ bool takeValueOption(RunOptions &options, const std::string &arg, char **argv, i
     return false;
 }
 
+// The scenes a run may show, in the order in which one given wins over the
+// others: the most particular choice first.
+struct SceneSource {
+    const char *option;
+    const char *shown; // what the warning says is shown
+    bool (*given)(const RunOptions &options);
+    void (*drop)(RunOptions &options);
+};
+constexpr SceneSource kSceneSources[] = {
+    {"--photo", "the photo", [](const RunOptions &o) { return !o.photoFile.empty(); },
+     [](RunOptions &o) { o.photoFile.clear(); }},
+    {"--desktop", "the desktop", [](const RunOptions &o) { return o.desktop; },
+     [](RunOptions &o) { o.desktop = false; }},
+    {"--host-images", "xscreensaver's image", [](const RunOptions &o) { return o.hostImages; },
+     [](RunOptions &o) { o.hostImages = false; }},
+    {"--scene", "the scene", [](const RunOptions &o) { return !o.sceneFolder.empty(); },
+     [](RunOptions &o) { o.sceneFolder.clear(); }},
+};
+
+// "--scene and --photo both given; showing the photo", or with more:
+// "--host-images, --scene and --desktop all given; showing the desktop".
+void keepFirstSource(RunOptions &options) {
+    const SceneSource *winner = nullptr;
+    std::vector<const SceneSource *> others;
+    for (const SceneSource &source : kSceneSources)
+        if (source.given(options)) {
+            if (winner == nullptr)
+                winner = &source;
+            else
+                others.push_back(&source);
+        }
+    if (others.empty())
+        return;
+    std::string names;
+    for (size_t i = 0; i < others.size(); ++i) {
+        names += (i == 0 ? "" : ", ") + std::string(others[i]->option);
+        others[i]->drop(options);
+    }
+    options.warnings.push_back(names + " and " + winner->option + (others.size() == 1 ? " both" : " all") +
+                               " given; showing " + winner->shown);
+}
+
+bool takeSwitch(RunOptions &options, const std::string &arg) {
+    if (arg == "--desktop")
+        options.desktop = true;
+    else if (arg == "--host-images")
+        options.hostImages = true;
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 bool isHelpOption(const std::string &arg) {
@@ -76,13 +131,10 @@ RunOptions parseRunOptions(int argc, char **argv) {
             options.helpAsked = true;
         else if (isVersionOption(arg))
             options.versionAsked = true;
-        else if (!takeValueOption(options, arg, argv, argc, &i))
+        else if (!takeSwitch(options, arg) && !takeValueOption(options, arg, argv, argc, &i))
             options.warnings.push_back("unknown option " + arg + "; ignored");
     }
-    // A photo is a scene of its own: both cannot be shown.
-    if (!options.photoFile.empty() && !options.sceneFolder.empty()) {
-        options.warnings.push_back("--scene and --photo both given; showing the photo");
-        options.sceneFolder.clear();
-    }
+    // Each is a scene of its own: only one can be shown.
+    keepFirstSource(options);
     return options;
 }

@@ -1,5 +1,5 @@
 // The options that may follow the first argument of a run: `wintervale /S
-// --scene DIR` or `wintervale /S --photo FILE`. The first argument alone decides whether to run
+// --scene DIR`, `--photo FILE`, `--desktop` or `--host-images`. The first argument alone decides whether to run
 // (wantsFullScreenRun); nothing here can stop a run. A screensaver is started
 // by hosts and settings files a user may not watch, so a bad option is
 // reported in one line and left out, never fatal.
@@ -11,6 +11,8 @@
 struct RunOptions {
     std::string sceneFolder;           // --scene DIR as given, without a '/' added; empty: the default pack
     std::string photoFile;             // --photo FILE as given; empty: none
+    bool desktop = false;              // --desktop: snow on the user's own desktop and windows
+    bool hostImages = false;           // --host-images: a picture xscreensaver's image settings choose
     std::vector<std::string> warnings; // one line each, without the program's name or a newline
     bool helpAsked = false;            // --help or -h: print the help, do not run
     bool versionAsked = false;         // --version: print the version, do not run
@@ -24,5 +26,7 @@ bool isVersionOption(const std::string &arg); // --version
 // `--photo=FILE` (the last of each counts; with both, the photo), --help,
 // -h and --version, and the options a screensaver host adds, which are left
 // out silently. Anything else, and an option without its value, gives a
-// warning and is left out.
+// warning and is left out. Of the scenes, the first of --photo, --desktop,
+// --host-images and --scene in that order is shown, with one warning naming
+// the others.
 RunOptions parseRunOptions(int argc, char **argv);
