@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
 .PHONY: all deps configure build run test bench bench-photo install package clean sanitize soak \
-  windows-deps windows windows-zip test-windows
+  windows-deps windows windows-zip test-windows fuzz fuzz-smoke
 
 all: build
 
@@ -120,5 +120,21 @@ test-windows: windows
 	rm -rf $(WIN_DIR)/wine-prefix
 	cd $(BUILD_DIR) && ctest --output-on-failure -L windows
 
+# The fuzz targets (fuzz/): libFuzzer with AddressSanitizer and UBSan, built
+# with clang in $(FUZZ_DIR)/, apart from the GCC build and its -Werror.
+# fuzz-smoke reads the inputs kept in tests/fuzz-found/ again, then runs each
+# target for FUZZ_SECONDS from its seeds; any crash, hang, leak or sanitizer
+# report fails it, with the input left in $(FUZZ_DIR)/artifacts/.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	@bash tools/install-deps.sh --fuzz
+	CC=clang CXX=clang++ cmake -S fuzz -B $(FUZZ_DIR)
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz-smoke: fuzz
+	bash fuzz/smoke.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WIN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(WIN_DIR) $(FUZZ_DIR)

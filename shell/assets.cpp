@@ -140,23 +140,20 @@ bool loadStar() {
 
 } // namespace
 
-bool loadAssets() {
-    scene.failedFile.clear();
-    if (scene.screenWidth < 1 || scene.screenHeight < kMinScreenHeight)
-        return false;
+namespace {
+
+// Everything before the screen-sized pictures: the data folder, the window's
+// caption and icon, the loading screen's credits.
+void startLoading() {
     scene.basePath = executableDirectory();
     if (scene.dataFolder.empty())
         scene.dataFolder = scene.basePath + kDataFolder;
-    // The background and the layers are most of start-up's work: workers make
-    // them from here on, while the loading screen is drawn here and each is
-    // installed in its turn. SDL_image loads its JPEG and PNG libraries here,
-    // on this thread, so that the workers find them loaded.
+    // SDL_image loads its JPEG and PNG libraries here, on this thread, so
+    // that the workers find them loaded.
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG);
-    // Every picture made here is kept to the end of the run, so the workers
-    // may run ahead by all of them: none waits for the loading screen.
-    std::vector<PictureJob> jobs = screenSizedJobs();
-    DecodeAhead *ahead = startDecodeAhead(jobs, scene.screenWidth, scene.screenHeight, decodeWorkerCount(),
-                                          static_cast<int>(jobs.size()));
+}
+
+void showLoadingScreen() {
     // A host's window keeps its own name: with our title on it, a run of our
     // own started later would take the host's window for a running instance.
     if (scene.hostWindow == 0)
@@ -167,10 +164,11 @@ bool loadAssets() {
     scene.loadingPause = endLoadingIfStopped;
     SDL_ShowCursor(0);
     showLoadingCredits();
-    bool screenSized = loadBackground(ahead) && loadCollisionLayers(ahead);
-    // Pictures after a failed one are made and not taken: freed here.
-    endDecodeAhead(ahead);
-    if (!screenSized || !loadSleighPictures() || !loadStar())
+}
+
+// Everything after the screen-sized pictures.
+bool finishLoading() {
+    if (!loadSleighPictures() || !loadStar())
         return false;
     scene.failedFile.clear();
     placeStar();
@@ -178,6 +176,49 @@ bool loadAssets() {
     startSleighFlight();
     scene.sleighDirection = 0;
     return true;
+}
+
+} // namespace
+
+bool loadAssets() {
+    scene.failedFile.clear();
+    if (scene.screenWidth < 1 || scene.screenHeight < kMinScreenHeight)
+        return false;
+    startLoading();
+    // The background and the layers are most of start-up's work: workers make
+    // them from here on, while the loading screen is drawn here and each is
+    // installed in its turn. Every picture made here is kept to the end of
+    // the run, so the workers may run ahead by all of them: none waits for
+    // the loading screen.
+    std::vector<PictureJob> jobs = screenSizedJobs();
+    DecodeAhead *ahead = startDecodeAhead(jobs, scene.screenWidth, scene.screenHeight, decodeWorkerCount(),
+                                          static_cast<int>(jobs.size()));
+    showLoadingScreen();
+    bool screenSized = loadBackground(ahead) && loadCollisionLayers(ahead);
+    // Pictures after a failed one are made and not taken: freed here.
+    endDecodeAhead(ahead);
+    return screenSized && finishLoading();
+}
+
+bool loadAssetsAround(SDL_Surface *background, const std::array<SDL_Surface *, kCollisionLayerCount> &layers) {
+    scene.failedFile.clear();
+    // Taken over first, so that a failure frees them with the rest.
+    scene.background = background;
+    clearSetLayers();
+    bool adopted = true;
+    for (int k = 0; k < kCollisionLayerCount; ++k) {
+        adopted = adoptCollisionLayer(k, layers[static_cast<size_t>(k)]) && adopted;
+        if (adopted)
+            addLayerToSetLayers(k);
+    }
+    if (scene.screenWidth < 1 || scene.screenHeight < kMinScreenHeight || !adopted)
+        return false;
+    rebuildLayerTops();
+    startLoading();
+    showLoadingScreen();
+    showProgress("Loading background image", kBackgroundY, 100);
+    showProgress("Loading collision layers", kLayersY, 100);
+    return finishLoading();
 }
 
 void abandonLoading() {

@@ -3,6 +3,11 @@
 // executable and reported line by line on the loading screen.
 #pragma once
 
+#include "scene/scene.h"
+
+#include <SDL/SDL.h>
+
+#include <array>
 #include <string>
 
 constexpr const char *kDataFolder = "Wintervale/"; // inside the executable's directory
@@ -17,6 +22,13 @@ constexpr int kMinScreenHeight = 11;
 // True when everything loaded; false at the first failure, leaving what was
 // made so far in the scene and the loading screen where it stood.
 bool loadAssets();
+
+// The same with a background and 16 collision layers made in memory (the
+// user's desktop): taken over at once, so that releasePictures frees them
+// whatever happens; the sleigh, reindeer and star come from the data folder
+// (the pack beside the program unless scene.dataFolder names another).
+// Layers are 8-bit with a palette or in the display format, screen-sized.
+bool loadAssetsAround(SDL_Surface *background, const std::array<SDL_Surface *, kCollisionLayerCount> &layers);
 
 // Whether a picture that failed to load opens as a file at all: if not, it is
 // missing, unreadable or no file; if so, it is no usable picture (it does

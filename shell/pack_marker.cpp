@@ -75,12 +75,19 @@ std::string packMarkerText(const std::string &folder, const std::string &version
     return text;
 }
 
-// Every line is checked against the form the generator writes, so a marker
-// cut short, garbled or edited by hand counts as none.
 bool isUnchangedDefaultPack(const std::string &folder) {
-    std::string dir = withSlash(folder), text, bytes;
+    std::string dir = withSlash(folder), text;
     if (!readBytes(dir + kPackMarkerName, text))
         return false;
+    return markerAgrees(text, [&dir](const std::string &name, std::string &bytes) {
+        return readBytes(dir + name, bytes);
+    });
+}
+
+// Every line is checked against the form the generator writes, so a marker
+// cut short, garbled or edited by hand counts as none.
+bool markerAgrees(const std::string &text, const PackPictureReader &readPicture) {
+    std::string bytes;
     std::istringstream lines(text);
     std::string line;
     std::string painter = std::string("painter ") + kPackPainter + " ";
@@ -100,8 +107,7 @@ bool isUnchangedDefaultPack(const std::string &folder) {
         if (line.size() <= 26 || line.compare(0, 8, "fnv1a64 ") != 0 || line.compare(24, 2, "  ") != 0)
             return false;
         std::string name = line.substr(26);
-        if (pending.erase(name) != 1 || !readBytes(dir + name, bytes) ||
-            digestLine(fnv1a64(bytes), name) != line)
+        if (pending.erase(name) != 1 || !readPicture(name, bytes) || digestLine(fnv1a64(bytes), name) != line)
             return false;
     }
     return pending.empty() && !text.empty() && text.back() == '\n';

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,3 +57,9 @@ std::string packMarkerText(const std::string &folder, const std::string &version
 // True only when folder holds a marker naming the generator that lists every
 // pack picture once (in either form), and every picture's bytes still have the listed digest.
 bool isUnchangedDefaultPack(const std::string &folder);
+
+// The same check on a marker's text already read, with `readPicture` giving
+// the bytes of the pack's picture of that name (false when it cannot be
+// read): the whole of the check but the files themselves.
+using PackPictureReader = std::function<bool(const std::string &name, std::string &bytes)>;
+bool markerAgrees(const std::string &text, const PackPictureReader &readPicture);

@@ -205,6 +205,21 @@ bool loadPaintedScene() {
     return false;
 }
 
+bool loadPictureOnce(const std::string &picture, std::string &problem) {
+    showLoadingCredits();
+    PaintJob job{"", painterPath(kPhotoPainter), {"--size", screenSize(), "--", picture}, kPackForm,
+                 "Finding ledges in the picture at " + screenSizeText(), isFolder, ""};
+    if (access(job.program.c_str(), X_OK) != 0) {
+        problem = std::string(kPhotoPainter) + " is not installed";
+    } else {
+        if (loadUncachedPainting(job))
+            return true;
+        problem = photoProblem(job, picture);
+    }
+    abandonLoading();
+    return false;
+}
+
 bool loadPhotoScene(const std::string &photo) {
     // A photo of a few hundred megabytes takes a moment to read: the loading
     // screen shows meanwhile, and a stop signal ends the read.

@@ -37,5 +37,12 @@ bool loadPaintedScene();
 //   wintervale: --photo FILE: REASON; showing the default scene
 bool loadPhotoScene(const std::string &photo);
 
+// A picture that must not be kept (a grab of the user's desktop) made into a
+// scene by wintervale-photo as loadPhotoScene does, but in a temporary folder
+// for this run alone: nothing of it is cached. False, with the state as after
+// a failed loadPhotoScene and `problem` saying why (the tool's own reason,
+// or that it is not installed), when there is no scene.
+bool loadPictureOnce(const std::string &picture, std::string &problem);
+
 // A painter program beside the running one.
 std::string painterPath(const std::string &name);

@@ -7,6 +7,7 @@
 #include "scene/settings.h"
 #include "shell/assets.h"
 #include "shell/chosen_scene.h"
+#include "shell/desktop_scene.h"
 #include "shell/help.h"
 #include "shell/options.h"
 #include "shell/painted_scene.h"
@@ -86,10 +87,16 @@ bool activateRunningInstance() {
 }
 
 int startUp(const RunOptions &options) {
+    // The desktop as it is before our window covers it.
+    DesktopCapture desktop;
+    if (options.desktop || options.hostImages)
+        desktop = captureDesktop(options.hostImages);
     if (!openDisplay())
         return kRunStartUpFailed;
     applySettings(options.settings);
     if (!options.photoFile.empty() && loadPhotoScene(options.photoFile))
+        return kRunEnded;
+    if ((options.desktop || options.hostImages) && loadDesktopScene(desktop))
         return kRunEnded;
     if (!options.sceneFolder.empty() && loadChosenScene(options.sceneFolder))
         return kRunEnded;

@@ -1,5 +1,7 @@
 #include "shell/scene_cache.h"
 
+#include "shell/pack_name.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -35,28 +37,6 @@ std::string lockPath(const std::string &root, const std::string &name) {
 
 bool isAbsolute(const char *path) {
     return path != nullptr && path[0] == '/';
-}
-
-// Reads "default-VERSION-WxH"; false for anything else in the folder.
-bool parsePackName(const std::string &name, std::string &version, int &width, int &height) {
-    const std::string prefix = "default-";
-    size_t dash = name.rfind('-');
-    if (name.rfind(prefix, 0) != 0 || dash == std::string::npos || dash < prefix.size())
-        return false;
-    char tail = 0;
-    if (std::sscanf(name.c_str() + dash + 1, "%dx%d%c", &width, &height, &tail) != 2 || width <= 0 ||
-        height <= 0)
-        return false;
-    version = name.substr(prefix.size(), dash - prefix.size());
-    return !version.empty();
-}
-
-// A default scene's pack, or with `photos` also a pack made from a photo
-// ("photo-DIGEST-VERSION-dDERIVATION-WxH").
-bool isPackName(const std::string &name, bool photos) {
-    std::string version;
-    int width = 0, height = 0;
-    return parsePackName(name, version, width, height) || (photos && name.rfind("photo-", 0) == 0);
 }
 
 // The paintings of the default scene, or with `photos` also the packs made
@@ -178,10 +158,6 @@ std::string sceneCacheRoot() {
     if (isAbsolute(home))
         return std::string(home) + "/.cache/wintervale";
     return std::string();
-}
-
-std::string cachedPackName(const std::string &version, int width, int height) {
-    return "default-" + version + "-" + std::to_string(width) + "x" + std::to_string(height);
 }
 
 std::string nearestCachedPack(const std::string &root, const std::string &wanted, int width, int height) {

@@ -17,6 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/pack_name.h" // cachedPackName
+
 // Two monitors, the settings preview and a photo or two each keep a pack of
 // their own without evicting one another...
 constexpr int kKeptCachedPacks = 8;
@@ -27,9 +29,6 @@ constexpr std::uintmax_t kCachedPacksBudget = 200u * 1000 * 1000;
 // The cache folder without a trailing '/', from XDG_CACHE_HOME (when it is an
 // absolute path) or HOME; empty when neither gives one.
 std::string sceneCacheRoot();
-
-// "default-VERSION-WxH": the default scene painted at that size.
-std::string cachedPackName(const std::string &version, int width, int height);
 
 // The cached pack of `version` whose shape is nearest to width x height (the
 // smallest of equally near ones), as a name in root; empty when none. For

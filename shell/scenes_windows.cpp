@@ -2,8 +2,10 @@
 // Windows: none yet. Per-screen painting, the cache, --scene and --photo are
 // not available there (they run the painters as child processes and share
 // the cache through POSIX file locks); the pack beside the .scr is scaled to
-// the screen, and a --scene or --photo is named on stderr as not taken.
+// the screen, and a --scene, --photo, --desktop or --host-images is named on
+// stderr as not taken (the desktop's windows and picture are read through X11).
 #include "shell/chosen_scene.h"
+#include "shell/desktop_scene.h"
 #include "shell/painted_scene.h"
 
 #include <cstdio>
@@ -26,4 +28,16 @@ bool loadChosenScene(const std::string &folder) {
 
 bool loadPhotoScene(const std::string &photo) {
     return notAvailable("--photo", photo);
+}
+
+DesktopCapture captureDesktop(bool hostImages, const std::string &) {
+    DesktopCapture capture;
+    capture.option = hostImages ? "--host-images" : "--desktop";
+    return capture;
+}
+
+bool loadDesktopScene(const DesktopCapture &capture) {
+    std::fprintf(stderr, "wintervale: %s: not available on Windows; showing the default scene\n",
+                 capture.option.c_str());
+    return false;
 }

@@ -54,6 +54,16 @@ bool readRows(GifFileType *gif, SDL_Surface *surface) {
     return true;
 }
 
+// An LZW code of a GIF is 12 bits at most and stands for at most 4096
+// pixels: the bytes left after an image's descriptor cannot fill more pixels
+// than these. A damaged or hostile header may claim 65535 x 65535 pixels in
+// a hundred bytes; it is refused before 4 GB are allocated for them.
+constexpr size_t kMostPixelsPerByte = 4096 * 8 / 12 + 1;
+
+bool dataCanFill(const GifImageDesc &image, size_t bytesLeft) {
+    return size_t(image.Width) * size_t(image.Height) <= (bytesLeft + 1) * kMostPixelsPerByte;
+}
+
 // giflib reads through a callback: the bytes still to be read.
 struct Unread {
     const unsigned char *next;
@@ -106,7 +116,8 @@ SDL_Surface *decodeGifBytes(const unsigned char *bytes, size_t size) {
                     return nullptr;
             continue;
         }
-        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif.get()) != GIF_OK)
+        if (record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif.get()) != GIF_OK ||
+            !dataCanFill(gif->Image, unread.left))
             return nullptr;
         Surface surface(newIndexedSurface(gif.get(), transparent));
         if (!surface || !readRows(gif.get(), surface.get()))

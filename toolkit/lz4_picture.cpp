@@ -16,6 +16,7 @@ namespace {
 constexpr uint8_t kIndexed = 1;
 constexpr uint8_t kColour = 4;
 constexpr uint32_t kMaxSide = 16384; // the largest the painter paints
+constexpr size_t kMostUnpackedPerByte = 255;
 
 // The file's bytes, read from the front; every read fails once past the end.
 struct Reader {
@@ -60,6 +61,8 @@ SDL_Surface *surfaceOver(void *pixels, int width, int height, int depth, int pit
 
 SDL_Surface *surfaceFor(uint8_t kind, int width, int height) {
     const int pitch = (width * kind + 3) & ~3; // SDL's own row alignment
+    if (pitch > 0xFFFF) // SDL 1.2 keeps a surface's pitch in 16 bits
+        return nullptr;
     void *pixels = allocateHugePaged(size_t(pitch) * size_t(height));
     if (pixels == nullptr)
         return nullptr;
@@ -101,9 +104,11 @@ SDL_Surface *decodeLz4PictureBytes(const unsigned char *data, size_t size) {
         colour = SDL_Color{rgb[0], rgb[1], rgb[2], 0};
     }
     const size_t rowBytes = size_t(width) * kind, bytes = rowBytes * height;
-    // The packed pixels end the file: nothing may follow them.
+    // The packed pixels end the file: nothing may follow them. An LZ4 block
+    // unpacks to at most 255 times its size, so a file too short for its
+    // picture is refused before the picture's memory is taken.
     if (!read32(file, packedBytes) || packedBytes == 0 || packedBytes > uint32_t(LZ4_compressBound(int(bytes))) ||
-        file.left != packedBytes)
+        file.left != packedBytes || bytes > size_t(packedBytes) * kMostUnpackedPerByte)
         return nullptr;
     const char *packed = reinterpret_cast<const char *>(file.next);
     SDL_Surface *surface = surfaceFor(kind, int(width), int(height));

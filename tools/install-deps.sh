@@ -7,6 +7,9 @@
 #   install-deps.sh --bench-photos   also the real photos wintervale-photo's
 #                                    benchmark measures (bench/photos/SET;
 #                                    about 190 MB to fetch)
+#   install-deps.sh --fuzz           also clang with libFuzzer and the
+#                                    sanitizers' runtimes, llvm's tools
+#                                    (coverage), and zzuf (fuzz/)
 set -euo pipefail
 
 packages=(
@@ -23,6 +26,12 @@ packages=(
 # licence in bench/photos/SET.
 if [[ "${1:-}" == --bench-photos ]]; then
   packages+=(lomiri-wallpapers-16.04 lomiri-wallpapers-20.04 mate-backgrounds ukui-wallpapers opencv-doc time)
+fi
+
+# `make fuzz` builds libFuzzer targets with clang; zzuf mutates photos for
+# the run of wintervale-photo on damaged files (tools/checks/).
+if [[ ${1:-} == --fuzz ]]; then
+  packages+=(clang libclang-rt-14-dev llvm zzuf time)
 fi
 
 # `make windows` also needs the cross-compiler (POSIX threads), nasm for

@@ -27,16 +27,22 @@ std::string sizeText(long long width, long long height) {
     return std::to_string(width) + "x" + std::to_string(height) + " pixels";
 }
 
+std::string megapixels(long long pixels) {
+    if (pixels % 1000000 == 0)
+        return std::to_string(pixels / 1000000) + " megapixels";
+    return std::to_string(pixels) + " pixels";
+}
+
 // The header's size against the limits, before a pixel is decoded: a
 // 100-megapixel picture takes 300 MB as RGB, and a bigger header may lie.
-bool sizeAllowed(long long width, long long height, std::string &reason) {
+bool sizeAllowed(long long width, long long height, long long maxPixels, std::string &reason) {
     if (width < kMinPhotoSide || height < kMinPhotoSide) {
         reason = "too small: " + sizeText(width, height) + ", each side needs at least " +
                  std::to_string(kMinPhotoSide);
         return false;
     }
-    if (width * height > kMaxPhotoPixels) {
-        reason = "too large: " + sizeText(width, height) + ", over 100 megapixels";
+    if (width * height > maxPixels) {
+        reason = "too large: " + sizeText(width, height) + ", over " + megapixels(maxPixels);
         return false;
     }
     return true;
@@ -139,7 +145,7 @@ void turnUpright(cv::Mat &rgb, int orientation) {
     rgb = turned;
 }
 
-bool readJpeg(FILE *file, cv::Mat &rgb, std::string &reason) {
+bool readJpeg(FILE *file, cv::Mat &rgb, long long maxPixels, std::string &reason) {
     jpeg_decompress_struct jpeg;
     JpegErrors errors;
     jpeg.err = jpeg_std_error(&errors.manager);
@@ -156,7 +162,7 @@ bool readJpeg(FILE *file, cv::Mat &rgb, std::string &reason) {
     jpeg_stdio_src(&jpeg, file);
     jpeg_save_markers(&jpeg, kExifMarker, 0xffff);
     jpeg_read_header(&jpeg, TRUE);
-    if (!sizeAllowed(jpeg.image_width, jpeg.image_height, reason)) {
+    if (!sizeAllowed(jpeg.image_width, jpeg.image_height, maxPixels, reason)) {
         jpeg_destroy_decompress(&jpeg);
         return false;
     }
@@ -208,7 +214,7 @@ void dropAlpha(const uint8_t *rgba, uint8_t *rgb, int width) {
             rgb[c] = uint8_t((rgba[c] * rgba[3] + 127) / 255);
 }
 
-bool readPng(FILE *file, cv::Mat &rgb, std::string &reason) {
+bool readPng(FILE *file, cv::Mat &rgb, long long maxPixels, std::string &reason) {
     PngErrors errors;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, pngFail, pngWarn);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -230,7 +236,7 @@ bool readPng(FILE *file, cv::Mat &rgb, std::string &reason) {
     // the 100-megapixel limit checked below.
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
     png_read_info(png, info);
-    if (!sizeAllowed(png_get_image_width(png, info), png_get_image_height(png, info), reason)) {
+    if (!sizeAllowed(png_get_image_width(png, info), png_get_image_height(png, info), maxPixels, reason)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -294,16 +300,22 @@ bool readGifFrame(GifFileType *gif, cv::Mat &rgb, int transparent) {
     return true;
 }
 
-bool readGif(FILE *file, cv::Mat &rgb, std::string &reason) {
+// giflib reads through a callback: here from the photo's FILE, which may
+// be a file in memory, without a descriptor of its own.
+int readGifBytes(GifFileType *gif, GifByteType *into, int wanted) {
+    if (wanted <= 0)
+        return 0;
+    return int(std::fread(into, 1, size_t(wanted), static_cast<FILE *>(gif->UserData)));
+}
+
+bool readGif(FILE *file, cv::Mat &rgb, long long maxPixels, std::string &reason) {
     int error = 0;
-    // giflib takes over the descriptor and closes it; the FILE stays ours.
-    int fd = dup(fileno(file));
-    GifFileType *gif = DGifOpenFileHandle(fd, &error);
+    GifFileType *gif = DGifOpen(file, readGifBytes, &error);
     if (gif == nullptr) {
         reason = std::string("damaged GIF: ") + GifErrorString(error);
         return false;
     }
-    bool ok = sizeAllowed(gif->SWidth, gif->SHeight, reason);
+    bool ok = sizeAllowed(gif->SWidth, gif->SHeight, maxPixels, reason);
     int transparent = -1;
     bool drawn = false;
     if (ok)
@@ -340,7 +352,7 @@ bool startsWith(const uint8_t *bytes, size_t count, const char *magic, size_t le
 
 } // namespace
 
-bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason) {
+bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason, long long maxPixels) {
     rgb.release();
     int fd = openPhotoFile(path, reason);
     if (fd < 0)
@@ -351,15 +363,35 @@ bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason) {
         close(fd);
         return false;
     }
+    return readPhotoFile(file.get(), rgb, reason, maxPixels);
+}
+
+bool readPhotoFile(FILE *file, cv::Mat &rgb, std::string &reason, long long maxPixels) {
+    rgb.release();
     uint8_t magic[8] = {};
-    size_t count = std::fread(magic, 1, sizeof magic, file.get());
-    std::rewind(file.get());
+    size_t count = std::fread(magic, 1, sizeof magic, file);
+    std::rewind(file);
     if (startsWith(magic, count, "\xff\xd8\xff", 3))
-        return readJpeg(file.get(), rgb, reason);
+        return readJpeg(file, rgb, maxPixels, reason);
     if (startsWith(magic, count, "\x89PNG\r\n\x1a\n", 8))
-        return readPng(file.get(), rgb, reason);
+        return readPng(file, rgb, maxPixels, reason);
     if (startsWith(magic, count, "GIF87a", 6) || startsWith(magic, count, "GIF89a", 6))
-        return readGif(file.get(), rgb, reason);
+        return readGif(file, rgb, maxPixels, reason);
     reason = count == 0 ? "empty file" : "not a JPEG, PNG or GIF picture";
     return false;
+}
+
+bool readPhotoBytes(const uint8_t *bytes, size_t size, cv::Mat &rgb, std::string &reason, long long maxPixels) {
+    rgb.release();
+    if (size == 0) {
+        reason = "empty file";
+        return false;
+    }
+    // Read as a file in memory, by the very code that reads a file on disk.
+    File file(fmemopen(const_cast<uint8_t *>(bytes), size, "rb"));
+    if (!file) {
+        reason = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    return readPhotoFile(file.get(), rgb, reason, maxPixels);
 }

@@ -7,6 +7,9 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 constexpr int kMinPhotoSide = 64;                  // px, each way
@@ -18,4 +21,11 @@ constexpr long long kMaxPhotoPixels = 100000000LL; // 100 megapixels
 // checked from the file's header before any pixel is decoded.
 // On failure returns false, leaves `rgb` empty and sets `reason` to a short
 // phrase for the user ("no such file", "truncated JPEG", "too small: ...").
-bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason);
+// `maxPixels` lowers the pixel limit (a test's, a fuzzer's).
+bool readPhoto(const std::string &path, cv::Mat &rgb, std::string &reason,
+               long long maxPixels = kMaxPhotoPixels);
+// The same from a file already open, read from its start (readPhoto's own
+// reader), and from the photo's bytes in memory.
+bool readPhotoFile(std::FILE *file, cv::Mat &rgb, std::string &reason, long long maxPixels = kMaxPhotoPixels);
+bool readPhotoBytes(const uint8_t *bytes, size_t size, cv::Mat &rgb, std::string &reason,
+                    long long maxPixels = kMaxPhotoPixels);
