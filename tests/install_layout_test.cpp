@@ -151,7 +151,7 @@ TEST(InstallLayout, TheHostEntriesNameTheHackAndAreWellFormed) {
     std::string xmlPath = prefix + "/share/xscreensaver/config/wintervale.xml";
     std::string xml = readFile(xmlPath);
     EXPECT_NE(xml.find("<screensaver name=\"wintervale\" _label=\"Wintervale\">"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<command arg=\"/S\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<command arg=\"/S --density 1\"/>"), std::string::npos) << xml;
     // A file chooser whose value, when set, is added as --photo FILE.
     EXPECT_NE(xml.find("<file id=\"photo\" _label=\"Photo to snow on\" arg=\"--photo %\"/>"), std::string::npos)
         << xml;

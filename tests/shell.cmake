@@ -10,6 +10,8 @@ add_executable(shell_test
   shell/painter_test.cpp
   shell/photo_file_test.cpp
   shell/scene_cache_test.cpp
+  shell/settings_entry_test.cpp
 )
 target_link_libraries(shell_test PRIVATE test_support)
+target_compile_definitions(shell_test PRIVATE WINTERVALE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(shell_test PROPERTIES TIMEOUT 120)

@@ -142,6 +142,36 @@ TEST_F(SeamTest, FlakeSetUpReportsItsProgressExactly) {
     EXPECT_EQ(progressLines[7 + initializing.size()].text, "Sorting flakes");
 }
 
+// Another count steps its bars by its own size: a line every 100 flakes,
+// each within a point below the exact share, never 100 before the closing
+// line, the whole count at 99 as the default's 8096 are.
+TEST_F(SeamTest, AnotherCountStepsItsBarsByItsOwnSize) {
+    openScreen(64, 48);
+    loadPack(FixturePack(), "progress-count");
+    progressLines.clear();
+    scene.loadingLine = recordLine;
+    scene.flakeCount = 2000;
+    seedRandom(kSortSeed);
+    ASSERT_EQ(setUpFlakes(), 1);
+    std::vector<int> initializing = percentsOf("Initializing flakes", 160);
+    ASSERT_EQ(initializing.size(), 2u + 2000 / 100);
+    EXPECT_EQ(initializing.front(), 0);
+    EXPECT_EQ(initializing.back(), 100);
+    for (int k = 1; k <= 20; ++k) {
+        const int exact = k * 100 * 100 / 2000;
+        EXPECT_GE(initializing[k], exact - 1) << k * 100 << " flakes";
+        EXPECT_LE(initializing[k], exact) << k * 100 << " flakes";
+        EXPECT_LT(initializing[k], 100) << k * 100 << " flakes";
+    }
+    EXPECT_EQ(initializing[20], 99);
+    std::vector<int> sorting = percentsOf("Sorting flakes", 175);
+    ASSERT_GE(sorting.size(), 3u);
+    EXPECT_EQ(sorting.front(), kTextOnly);
+    for (size_t i = 1; i + 1 < sorting.size(); ++i)
+        EXPECT_LT(sorting[i], 100) << "line " << i;
+    EXPECT_EQ(sorting.back(), 100);
+}
+
 TEST_F(SeamTest, MissingFourthFlakePictureStopsAfterFiftyPercent) {
     openScreen(32, 24);
     FixturePack pack;
