@@ -127,7 +127,8 @@ TEST(PhotoUnderXscreensaver, TheChosenPhotoShowsAtTheWindowsSizeAndSnowSettlesOn
     }
     ASSERT_GT(saver, 0) << "the daemon started no saver";
     EXPECT_EQ(readFile("/proc/" + std::to_string(saver) + "/cmdline"),
-              dir + "wintervale" + '\0' + "/S" + '\0' + "--photo" + '\0' + dir + "barn.jpg" + '\0');
+              dir + "wintervale" + '\0' + "/S" + '\0' + "--density" + '\0' + "1" + '\0' + "--photo" + '\0' +
+                  dir + "barn.jpg" + '\0');
 
     // The pack is made at the window's size, the whole screen here.
     std::string pack;

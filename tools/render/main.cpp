@@ -22,6 +22,7 @@
 #include "scene/scene.h"
 #include "scene/settings.h"
 #include "shell/assets.h"
+#include "shell/picture_release.h"
 #include "toolkit/last_resort.h"
 
 #include <SDL/SDL.h>
@@ -167,6 +168,10 @@ static int run(int argc, char **argv) {
         return kStatusBadArguments;
     }
     int status = render(options);
+    // Freed, not left to the exit: the flakes' pictures hang off the field,
+    // which goes with the scene record's destructor, and a leak checker
+    // would count them lost.
+    releasePictures();
     SDL_Quit();
     return status;
 }
