@@ -246,15 +246,23 @@ ImageTarget *openImageTarget(unsigned long hostWindow) {
         target->width = attributes.width;
         target->height = attributes.height;
     } else {
-        target->ownWindow = XCreateSimpleWindow(display, root, 0, 0, static_cast<unsigned>(target->width),
-                                                static_cast<unsigned>(target->height), 0, 0, 0);
+        // The helper grabs the screen through the window: it maps it and copies
+        // what it shows. With no background of its own, and kept from the
+        // window manager's frames, it shows the screen under it as it was.
+        XSetWindowAttributes look{};
+        look.background_pixmap = None;
+        look.override_redirect = True;
+        target->ownWindow = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(target->width),
+                                          static_cast<unsigned>(target->height), 0, CopyFromParent, InputOutput,
+                                          CopyFromParent, CWBackPixmap | CWOverrideRedirect, &look);
         target->window = target->ownWindow;
     }
     target->pixmap = XCreatePixmap(display, target->window, static_cast<unsigned>(target->width),
                                    static_cast<unsigned>(target->height),
                                    static_cast<unsigned>(DefaultDepth(display, 0)));
-    // The property tells this run's painting from one left by an earlier run.
+    // The properties tell this run's painting from one left by an earlier run.
     XDeleteProperty(display, target->window, XInternAtom(display, "_SCREENSAVER_IMAGE_FILENAME", False));
+    XDeleteProperty(display, target->window, XInternAtom(display, "_SCREENSAVER_IMAGE_GEOMETRY", False));
     // The helper is another client: the pixmap must exist on the server first.
     XSync(display, False);
     XSetErrorHandler(previous);
@@ -283,6 +291,14 @@ bool readImageTarget(ImageTarget *target, DesktopPicture &picture, std::string &
     }
     XImage *image = XGetImage(display, target->pixmap, x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    // A pixmap has no visual, so Xlib gives its image no colour masks: they
+    // are the screen's, in whose depth it was made.
+    if (image != nullptr && image->red_mask == 0) {
+        Visual *visual = DefaultVisual(display, DefaultScreen(display));
+        image->red_mask = visual->red_mask;
+        image->green_mask = visual->green_mask;
+        image->blue_mask = visual->blue_mask;
+    }
     bool read = pictureOf(image, picture);
     XSetErrorHandler(previous);
     return read;
