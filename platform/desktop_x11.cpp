@@ -46,8 +46,8 @@ std::string textProperty(Display *display, Window window, const char *name) {
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
     std::string text;
-    if (XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType, &actualType, &format, &count,
-                           &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType, &actualType, &format,
+                           &count, &remaining, &data) == Success &&
         data != nullptr) {
         if (format == 8)
             text.assign(reinterpret_cast<const char *>(data), count);
@@ -150,7 +150,8 @@ bool pictureOf(XImage *image, DesktopPicture &picture) {
         uint32_t *row = &picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(image->width)];
         if (plain) {
             // The usual 24-bit screen: the words are already 0x??RRGGBB.
-            const uint32_t *from = reinterpret_cast<const uint32_t *>(image->data + y * image->bytes_per_line);
+            const uint32_t *from =
+                reinterpret_cast<const uint32_t *>(image->data + y * image->bytes_per_line);
             for (int x = 0; x < image->width; ++x)
                 row[x] = from[x] & 0xFFFFFF;
             continue;
@@ -239,8 +240,8 @@ ImageTarget *openImageTarget(unsigned long hostWindow) {
         return nullptr;
     XErrorHandler previous = XSetErrorHandler(ignoreXError);
     Window root = DefaultRootWindow(display);
-    auto *target = new ImageTarget{display, hostWindow, None, None, DisplayWidth(display, 0),
-                                   DisplayHeight(display, 0)};
+    auto *target =
+        new ImageTarget{display, hostWindow, None, None, DisplayWidth(display, 0), DisplayHeight(display, 0)};
     XWindowAttributes attributes;
     if (hostWindow != 0 && XGetWindowAttributes(display, hostWindow, &attributes)) {
         target->width = attributes.width;
@@ -252,14 +253,14 @@ ImageTarget *openImageTarget(unsigned long hostWindow) {
         XSetWindowAttributes look{};
         look.background_pixmap = None;
         look.override_redirect = True;
-        target->ownWindow = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(target->width),
-                                          static_cast<unsigned>(target->height), 0, CopyFromParent, InputOutput,
-                                          CopyFromParent, CWBackPixmap | CWOverrideRedirect, &look);
+        target->ownWindow = XCreateWindow(
+            display, root, 0, 0, static_cast<unsigned>(target->width), static_cast<unsigned>(target->height),
+            0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWOverrideRedirect, &look);
         target->window = target->ownWindow;
     }
-    target->pixmap = XCreatePixmap(display, target->window, static_cast<unsigned>(target->width),
-                                   static_cast<unsigned>(target->height),
-                                   static_cast<unsigned>(DefaultDepth(display, 0)));
+    target->pixmap =
+        XCreatePixmap(display, target->window, static_cast<unsigned>(target->width),
+                      static_cast<unsigned>(target->height), static_cast<unsigned>(DefaultDepth(display, 0)));
     // The properties tell this run's painting from one left by an earlier run.
     XDeleteProperty(display, target->window, XInternAtom(display, "_SCREENSAVER_IMAGE_FILENAME", False));
     XDeleteProperty(display, target->window, XInternAtom(display, "_SCREENSAVER_IMAGE_GEOMETRY", False));

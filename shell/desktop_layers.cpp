@@ -52,8 +52,8 @@ SDL_Color desktopSnow(int k) {
     return SDL_Color{static_cast<Uint8>(level - 12), static_cast<Uint8>(level - 6), level, 0};
 }
 
-DesktopLayers makeDesktopLayers(const std::vector<DesktopWindow> &windows, int pictureWidth, int pictureHeight,
-                                int width, int height) {
+DesktopLayers makeDesktopLayers(const std::vector<DesktopWindow> &windows, int pictureWidth,
+                                int pictureHeight, int width, int height) {
     DesktopLayers layers{};
     for (int k = 0; k < kCollisionLayerCount; ++k)
         if ((layers[k] = emptyLayer(k, width, height)) == nullptr) {
@@ -75,12 +75,13 @@ DesktopLayers makeDesktopLayers(const std::vector<DesktopWindow> &windows, int p
         for (int x = 0; x < width; ++x)
             if (row[x] != kNoWindow) {
                 SDL_Surface *layer = layers[static_cast<size_t>(windowLayer(row[x], count))];
-                static_cast<uint8_t *>(layer->pixels)[static_cast<size_t>(y) * layer->pitch + static_cast<size_t>(x)] = 1;
+                static_cast<uint8_t *>(
+                    layer->pixels)[static_cast<size_t>(y) * layer->pitch + static_cast<size_t>(x)] = 1;
             }
     }
     for (SDL_Surface *layer : layers)
-        std::fill_n(static_cast<uint8_t *>(layer->pixels) + static_cast<size_t>(height - 1) * layer->pitch, width,
-                    uint8_t{1});
+        std::fill_n(static_cast<uint8_t *>(layer->pixels) + static_cast<size_t>(height - 1) * layer->pitch,
+                    width, uint8_t{1});
     return layers;
 }
 

@@ -81,11 +81,74 @@ TEST(RunOptions, PhotoFileAndWarnings) {
         {{"/S", "--photo", "--window-id", "0x1a00007"}, "", "", {needsFile}},
         // xscreensaver's settings with the photo left empty give no value.
         {{"/S", "--photo", "--scene", "d"}, "", "d", {needsFile}},
-        {{"/S", "--scene", "d", "--photo", "p.jpg"}, "p.jpg", "", {"--scene and --photo both given; showing the photo"}},
+        {{"/S", "--scene", "d", "--photo", "p.jpg"},
+         "p.jpg",
+         "",
+         {"--scene and --photo both given; showing the photo"}},
     };
     for (const auto &c : cases) {
         RunOptions options = parse(c.args);
         EXPECT_EQ(options.photoFile, c.photoFile) << shown(c.args);
+        EXPECT_EQ(options.sceneFolder, c.sceneFolder) << shown(c.args);
+        EXPECT_EQ(options.warnings, c.warnings) << shown(c.args);
+    }
+}
+
+// One scene is shown: the first of --photo, --desktop, --host-images and
+// --scene, wherever each stands on the line.
+TEST(RunOptions, TheFirstSceneSourceWinsAndTheOthersAreNamed) {
+    const struct {
+        std::vector<std::string> args;
+        std::string photoFile;
+        bool desktop, hostImages;
+        std::string sceneFolder;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"/S", "--desktop"}, "", true, false, "", {}},
+        {{"/S", "--host-images"}, "", false, true, "", {}},
+        {{"/S", "--desktop", "--desktop"}, "", true, false, "", {}},
+        {{"/S", "--scene", "d", "--desktop"},
+         "",
+         true,
+         false,
+         "",
+         {"--scene and --desktop both given; showing the desktop"}},
+        {{"/S", "--desktop", "--photo", "p.jpg"},
+         "p.jpg",
+         false,
+         false,
+         "",
+         {"--desktop and --photo both given; showing the photo"}},
+        {{"/S", "--host-images", "--desktop"},
+         "",
+         true,
+         false,
+         "",
+         {"--host-images and --desktop both given; showing the desktop"}},
+        {{"/S", "--scene", "d", "--host-images"},
+         "",
+         false,
+         true,
+         "",
+         {"--scene and --host-images both given; showing xscreensaver's image"}},
+        {{"/S", "--scene", "d", "--host-images", "--desktop", "--photo=p"},
+         "p",
+         false,
+         false,
+         "",
+         {"--desktop, --host-images, --scene and --photo all given; showing the photo"}},
+        // Switches take no value: what follows is read on its own.
+        {{"/S", "--desktop", "d"}, "", true, false, "", {"unknown option d; ignored"}},
+        {{"/S", "--desktop=yes"}, "", false, false, "", {"unknown option --desktop=yes; ignored"}},
+        {{"/S", "--DESKTOP"}, "", false, false, "", {"unknown option --DESKTOP; ignored"}},
+        // An empty photo from xscreensaver's settings leaves the desktop.
+        {{"/S", "--desktop", "--photo", ""}, "", true, false, "", {"--photo needs a file; ignored"}},
+    };
+    for (const auto &c : cases) {
+        RunOptions options = parse(c.args);
+        EXPECT_EQ(options.photoFile, c.photoFile) << shown(c.args);
+        EXPECT_EQ(options.desktop, c.desktop) << shown(c.args);
+        EXPECT_EQ(options.hostImages, c.hostImages) << shown(c.args);
         EXPECT_EQ(options.sceneFolder, c.sceneFolder) << shown(c.args);
         EXPECT_EQ(options.warnings, c.warnings) << shown(c.args);
     }
@@ -115,7 +178,7 @@ TEST(RunOptions, HelpAndVersionAreAskedAmongTheOptionsOnly) {
         {{"/S", "--version"}, false, true, ""},
         {{"/s", "--photo", "a.jpg", "--fast", "--help"}, true, false, "a.jpg"},
         {{"/S", "--photo", "--version"}, false, true, ""}, // "--..." is never a value
-        {{"/S", "--photo", "-h"}, false, false, "-h"},      // "-h" is: a file may be named so
+        {{"/S", "--photo", "-h"}, false, false, "-h"},     // "-h" is: a file may be named so
         // The first argument is the run switch's, read by the entry.
         {{"--help"}, false, false, ""},
         {{"/S", "--helpme"}, false, false, ""},
