@@ -31,8 +31,8 @@ stop_xvfb() {
 
 # saver_first_frame [OPTION...]: runs $BUILD_DIR/wintervale /S with the
 # options on $DISPLAY (the pack beside it) until its first frame is on the
-# screen, ends it with SIGTERM and prints two numbers: seconds from its execve to that frame, and its peak resident
-# memory then (VmHWM, kB).
+# screen, ends it with SIGTERM and prints two numbers: seconds from its
+# execve to that frame, and its peak resident memory then (VmHWM, kB).
 #
 # The saver never sleeps while it loads; it paces its frames with SDL_Delay,
 # i.e. clock_nanosleep, and the first frame does not wait, so its first
