@@ -5,7 +5,7 @@
 namespace {
 
 constexpr const char *kHelp =
-    "usage: wintervale /S [--scene DIR | --photo FILE]\n"
+    "usage: wintervale /S [--scene DIR | --photo FILE | --desktop | --host-images]\n"
     "       wintervale --help | --version\n"
     "A full-screen snow screensaver: snow falls over a winter night and settles\n"
     "on the picture for as long as it runs. A key, a mouse button or moving the\n"
@@ -17,10 +17,13 @@ constexpr const char *kHelp =
     "  --scene DIR   show the pack of pictures in DIR instead of the default scene\n"
     "  --photo FILE  snow on a photo: a JPEG, PNG or GIF file of at most 256 MB,\n"
     "                made into a scene by wintervale-photo the first time\n"
+    "  --desktop     snow on your desktop as it was: it piles on the windows'\n"
+    "                top edges (under xscreensaver, if grabDesktopImages allows)\n"
+    "  --host-images snow on the picture xscreensaver's image settings choose\n"
     "  -h, --help    print this help and exit\n"
     "  --version     print the version and exit\n"
-    "A folder or photo that cannot be shown is named on stderr, and the default\n"
-    "scene shows instead.\n"
+    "A folder, photo or desktop that cannot be shown is named on stderr, and the\n"
+    "default scene shows instead.\n"
     "\n"
     "Exit status:\n"
     "  0    a normal end, or nothing asked to run\n"
