@@ -141,10 +141,12 @@ std::string saverWithPack(const std::string &name, bool photoTool, const std::st
     std::string dir = installedCopy(name);
     EXPECT_TRUE(writeFixturePack(dir + "Wintervale/"));
     if (photoTool) {
-        // The real tool behind a script that notes how it was called.
+        // The real tool behind a script that notes how it was called; a copy,
+        // so that the daemon's user may run it too.
+        fs::copy_file(WINTERVALE_BUILD_DIR "/wintervale-photo", dir + "wintervale-photo.real");
         std::ofstream script(dir + "wintervale-photo");
-        script << "#!/bin/sh\necho \"$@\" >> '" << photoLog << "'\nexec '" WINTERVALE_BUILD_DIR
-               << "/wintervale-photo' \"$@\"\n";
+        script << "#!/bin/sh\necho \"$@\" >> '" << photoLog << "'\nexec '" << dir
+               << "wintervale-photo.real' \"$@\"\n";
         script.close();
         fs::permissions(dir + "wintervale-photo", fs::perms::owner_all | fs::perms::group_read |
                                                       fs::perms::group_exec | fs::perms::others_read |
@@ -356,4 +358,74 @@ TEST(DesktopScene, UnderXscreensaverTheUsersGrabSettingDecides) {
                 lines += line + "\n";
         EXPECT_EQ(lines, c.line) << log;
     }
+}
+
+// --host-images under the daemon, with the user's settings choosing a random
+// file from a folder and no desktop: the picture the helper loads goes
+// through wintervale-photo, for this run only, and is shown.
+TEST(DesktopScene, UnderXscreensaverHostImagesSnowOnTheFileTheSettingsChoose) {
+#ifndef WINTERVALE_PHOTO_BUILT
+    GTEST_SKIP() << "wintervale-photo builds only where OpenCV is found";
+#endif
+    std::string reason = XscreensaverDaemon::unavailable();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    XvfbServer x(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", {"-ac"});
+    ASSERT_TRUE(x.ready());
+    TestDesktop desktop;
+    ASSERT_TRUE(setUpDesktop(x, true, desktop));
+    Screenshot before = steadyScreen(x);
+    std::string calls = makeTempDir("host-images-calls") + "calls";
+    std::string dir = saverWithPack("host-images", true, calls);
+    // An orange sky over a green field, wider than the screen as photos are.
+    Image photo(960, 540);
+    for (int y = 0; y < 540; ++y)
+        for (int px = 0; px < 960; ++px) {
+            uint8_t grain = uint8_t((unsigned(px) * 73856093u ^ unsigned(y) * 19349663u) >> 7) % 16;
+            if (y < 300)
+                photo.set(px, y, uint8_t(220 + grain), uint8_t(120 + grain), uint8_t(40 + grain));
+            else
+                photo.set(px, y, uint8_t(60 + grain), uint8_t(130 + grain), uint8_t(50 + grain));
+        }
+    fs::create_directories(dir + "pictures");
+    ASSERT_TRUE(writeJpeg(dir + "pictures/field.jpg", photo, 92));
+    { std::ofstream(calls).flush(); }
+    // Written by the daemon's user.
+    fs::permissions(calls, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                               fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    openToAllUsers(dir);
+    openToAllUsers(fs::path(calls).parent_path().string() + "/");
+    XscreensaverDaemon daemon(x);
+    ASSERT_TRUE(daemon.start(dir + "home/", dir + "wintervale /S --host-images", kStartMs,
+                             "grabDesktopImages: False\ngrabVideoFrames: False\nchooseRandomImages: True\n"
+                             "imageDirectory: " +
+                                 dir + "pictures\n"));
+    ASSERT_EQ(daemon.command("-activate"), 0);
+    // The sky's orange at the top of the screen, where neither the desktop
+    // nor the valley has it.
+    auto orangeSky = [](const Screenshot &shot) {
+        int orange = 0;
+        for (int y = 10; y < 120; y += 5)
+            for (int px = 0; px < kWidth; px += 5) {
+                const uint8_t *p = shot.at(px, y);
+                orange += p[0] > 180 && p[1] > 80 && p[1] < 170 && p[2] < 100;
+            }
+        return orange;
+    };
+    int shown = 0;
+    for (long long deadline = steadyMs() + kStartMs * 2; shown < 500 && steadyMs() < deadline;) {
+        Screenshot now = steadyScreen(x);
+        shown = now.rgb.empty() ? 0 : orangeSky(now);
+    }
+    EXPECT_EQ(orangeSky(before), 0);
+    EXPECT_GE(shown, 500) << "the chosen picture is not shown"; // of 22 x 128 points
+    ASSERT_EQ(daemon.command("-deactivate"), 0);
+    std::string log = daemon.stop(20000);
+    EXPECT_EQ(log.find("wintervale:"), std::string::npos) << log;
+    // The tool had the picture at the window's size, in a folder gone since.
+    std::string called = readFile(calls);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(called, m, std::regex("--size 640x480 -- (/\\S+\\.png) (/\\S+)")))
+        << called;
+    EXPECT_FALSE(fs::exists(m[1].str()));
 }
