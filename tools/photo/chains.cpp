@@ -17,15 +17,29 @@ constexpr int kGapRise = 2;        // rows a gap may rise, and kGapSlope more a 
 constexpr double kGapSlope = 0.25; // rows per column a gap may rise: the steps' own slope
 constexpr int kGapDepths = 1;      // depths the two ends of a gap may differ by
 // Lengths as shares of the width. A lone ledge w columns wide grows a cone
-// about w / 2 high, so these are the shortest that hold a cap, not a cone.
-constexpr double kLongestGap = 0.01;
-constexpr double kShortestRun = 0.02;
-constexpr double kShortestOutline = 0.03;
-constexpr double kShortestStep = 0.04;
+// about w / 2 high within the hour, and a run of one depth along a chain
+// piles apart from its neighbours, with a notch between. A cone on a short
+// ledge reads as a white mound floating on the photo; the same snow along a
+// long surface reads as snow lying on it. So fragments are joined across
+// gaps as wide as a window or a shadow, and only what then runs as long as
+// a roof, a balcony's front or a crest is kept.
+constexpr double kLongestGap = 0.03;
+constexpr double kTinyRun = 0.02;
+constexpr double kShortestRun = 0.15;
+constexpr double kShortestOutline = 0.07;
+constexpr double kShortestStep = 0.08;
 
 int columns(const Analysis &a, double share) {
     return std::max(3, int(std::lround(share * a.width)));
 }
+
+} // namespace
+
+int shortestStep(const Analysis &a) {
+    return columns(a, kShortestStep);
+}
+
+namespace {
 
 int shortestChain(const Analysis &a, int kind) {
     switch (kind) {
@@ -141,15 +155,32 @@ struct Run {
     int columns;
 };
 
-// Folds every run shorter than `shortest` into the neighbour nearest in
-// depth (the longer on a tie), shortest run first, until none is left or
-// the chain has one depth.
-void foldShortRuns(std::vector<Run> &runs, int shortest) {
+// How far in depth the neighbour nearest in depth lies from run i.
+int depthToNeighbour(const std::vector<Run> &runs, size_t i) {
+    int nearest = kDepthLayers;
+    if (i > 0)
+        nearest = std::abs(runs[i - 1].depth - runs[i].depth);
+    if (i + 1 < runs.size())
+        nearest = std::min(nearest, std::abs(runs[i + 1].depth - runs[i].depth));
+    return nearest;
+}
+
+// Folds runs into the neighbour nearest in depth (the longer on a tie),
+// shortest run first, until none is left to fold or the chain has one
+// depth: every run shorter than `tiny`, and every run shorter than
+// `shortest` whose neighbour lies within kFoldDepths (the same surface
+// crossing from one depth band into the next; a roof's peak rising over the
+// line of a field far behind it keeps its own depth).
+void foldShortRuns(std::vector<Run> &runs, int tiny, int shortest) {
+    constexpr int kFoldDepths = 2;
     while (runs.size() > 1) {
-        size_t i = size_t(std::min_element(runs.begin(), runs.end(),
-                                           [](const Run &p, const Run &q) { return p.columns < q.columns; }) -
-                          runs.begin());
-        if (runs[i].columns >= shortest)
+        size_t i = runs.size();
+        for (size_t j = 0; j < runs.size(); ++j)
+            if ((runs[j].columns < tiny ||
+                 (runs[j].columns < shortest && depthToNeighbour(runs, j) <= kFoldDepths)) &&
+                (i == runs.size() || runs[j].columns < runs[i].columns))
+                i = j;
+        if (i == runs.size())
             return;
         size_t into = i == 0 ? 1 : i - 1;
         if (i > 0 && i + 1 < runs.size()) {
@@ -172,7 +203,7 @@ void foldShortRuns(std::vector<Run> &runs, int shortest) {
 }
 
 // Gives a group's points the depths of their runs, the short runs folded.
-void evenDepths(const Chain &group, int shortest, cv::Mat &ledges) {
+void evenDepths(const Chain &group, int tiny, int shortest, cv::Mat &ledges) {
     // Per column the depth of its topmost point: where that column's snow lands.
     std::vector<int> top(size_t(group.right - group.left + 1), INT_MAX), depth(top.size(), -1);
     for (const cv::Point &p : group.points) {
@@ -188,12 +219,16 @@ void evenDepths(const Chain &group, int shortest, cv::Mat &ledges) {
         else if (d >= 0)
             runs.push_back(Run{d, 1});
     }
-    foldShortRuns(runs, shortest);
+    foldShortRuns(runs, tiny, shortest);
     std::vector<int> folded;
     for (const Run &run : runs)
         folded.insert(folded.end(), size_t(run.columns), run.depth);
+    // A point well under its column's top is another ledge that only
+    // touches this one (a roof whose peak meets the line of a field behind
+    // it): it keeps its own depth.
     for (const cv::Point &p : group.points)
-        ledges.at<uint8_t>(p) = uint8_t(folded[size_t(p.x - group.left)]);
+        if (p.y - top[size_t(p.x - group.left)] <= kJaggedRows)
+            ledges.at<uint8_t>(p) = uint8_t(folded[size_t(p.x - group.left)]);
 }
 
 } // namespace
@@ -228,6 +263,6 @@ void joinChains(const Analysis &a, const cv::Mat &kinds, cv::Mat &ledges) {
             for (const cv::Point &p : g.points)
                 ledges.at<uint8_t>(p) = kNoLedge;
         else
-            evenDepths(g, columns(a, kShortestRun), ledges);
+            evenDepths(g, columns(a, kTinyRun), columns(a, kShortestRun), ledges);
     }
 }
