@@ -9,8 +9,8 @@
 
 namespace {
 
-// 400 columns: gaps up to 12 join, runs under 8 fold, and under 60 into a depth
-// within two; outlines need 28, steps 32.
+// 400 columns: gaps up to 12 join, runs under 8 fold, and under 60 unless they
+// stand above the chain; outlines need 28, steps 32.
 constexpr int kWidth = 400, kHeight = 100;
 constexpr int kRow = 50;
 
@@ -108,17 +108,17 @@ TEST(PhotoChains, FragmentsStayApartAcrossWideGapsTheSkyOrFarDepths) {
 TEST(PhotoChains, OnlyShortRunsOfADepthTakeTheirNeighboursDepth) {
     Map map;
     // An outline at depth 4 along which stretches of other depths lie: 7
-    // columns at 9 (tiny), 30 at 6 (short and near in depth), 30 at 9
-    // (short but far in depth: something standing apart), 60 at 5 (long).
+    // columns at 9 (tiny), 30 at 9 (short, level with the rest), 30 at 9
+    // standing 4 rows above the rest (something of its own), 60 at 5 (long).
     map.draw(20, 370, 4, kOutlineKind);
     map.draw(40, 7, 9, kOutlineKind);
-    map.draw(100, 30, 6, kOutlineKind);
-    map.draw(180, 30, 9, kOutlineKind);
+    map.draw(100, 30, 9, kOutlineKind);
+    map.draw(180, 30, 9, kOutlineKind, kRow - 4);
     map.draw(260, 60, 5, kOutlineKind);
     map.join();
     EXPECT_EQ(map.at(43), 4);
     EXPECT_EQ(map.at(115), 4);
-    EXPECT_EQ(map.at(195), 9);
+    EXPECT_EQ(map.at(195, kRow - 4), 9);
     EXPECT_EQ(map.at(290), 5);
     EXPECT_EQ(map.at(389), 4);
 }

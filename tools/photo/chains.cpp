@@ -153,31 +153,37 @@ std::vector<int> joinAcrossGaps(const Analysis &a, std::vector<Chain> &chains, c
 struct Run {
     int depth;
     int columns;
+    int highest;           // the topmost row along it
+    int leftRow, rightRow; // the top edge's row at each end
 };
 
-// How far in depth the neighbour nearest in depth lies from run i.
-int depthToNeighbour(const std::vector<Run> &runs, size_t i) {
-    int nearest = kDepthLayers;
+// Whether run i stands above the chain at both its ends, as a roof's peak
+// rises over the line of a field far behind it: something of its own.
+bool standsAbove(const std::vector<Run> &runs, size_t i) {
+    constexpr int kRise = 3; // rows
+    bool stands = true;
     if (i > 0)
-        nearest = std::abs(runs[i - 1].depth - runs[i].depth);
+        stands = stands && runs[i].highest + kRise < runs[i - 1].rightRow;
     if (i + 1 < runs.size())
-        nearest = std::min(nearest, std::abs(runs[i + 1].depth - runs[i].depth));
-    return nearest;
+        stands = stands && runs[i].highest + kRise < runs[i + 1].leftRow;
+    return stands;
+}
+
+// One run out of two neighbours: the left one's start, the right one's end.
+Run joined(const Run &left, const Run &right, int depth) {
+    return Run{depth, left.columns + right.columns, std::min(left.highest, right.highest), left.leftRow,
+               right.rightRow};
 }
 
 // Folds runs into the neighbour nearest in depth (the longer on a tie),
 // shortest run first, until none is left to fold or the chain has one
 // depth: every run shorter than `tiny`, and every run shorter than
-// `shortest` whose neighbour lies within kFoldDepths (the same surface
-// crossing from one depth band into the next; a roof's peak rising over the
-// line of a field far behind it keeps its own depth).
+// `shortest` that does not stand above the chain on both sides.
 void foldShortRuns(std::vector<Run> &runs, int tiny, int shortest) {
-    constexpr int kFoldDepths = 2;
     while (runs.size() > 1) {
         size_t i = runs.size();
         for (size_t j = 0; j < runs.size(); ++j)
-            if ((runs[j].columns < tiny ||
-                 (runs[j].columns < shortest && depthToNeighbour(runs, j) <= kFoldDepths)) &&
+            if ((runs[j].columns < tiny || (runs[j].columns < shortest && !standsAbove(runs, j))) &&
                 (i == runs.size() || runs[j].columns < runs[i].columns))
                 i = j;
         if (i == runs.size())
@@ -189,12 +195,13 @@ void foldShortRuns(std::vector<Run> &runs, int tiny, int shortest) {
             if (right < left || (right == left && runs[i + 1].columns > runs[i - 1].columns))
                 into = i + 1;
         }
-        runs[into].columns += runs[i].columns;
-        runs.erase(runs.begin() + long(i));
+        size_t first = std::min(i, into);
+        runs[first] = joined(runs[first], runs[first + 1], runs[into].depth);
+        runs.erase(runs.begin() + long(first + 1));
         // The runs on either side may now share a depth: one run.
         for (size_t j = 0; j + 1 < runs.size();)
             if (runs[j].depth == runs[j + 1].depth) {
-                runs[j].columns += runs[j + 1].columns;
+                runs[j] = joined(runs[j], runs[j + 1], runs[j].depth);
                 runs.erase(runs.begin() + long(j + 1));
             } else {
                 ++j;
@@ -212,12 +219,16 @@ void evenDepths(const Chain &group, int tiny, int shortest, cv::Mat &ledges) {
             top[column] = p.y, depth[column] = ledges.at<uint8_t>(p);
     }
     std::vector<Run> runs;
-    for (int d : depth) {
-        if (!runs.empty() &&
-            (d < 0 || d == runs.back().depth)) // an empty column goes with the run it lies in
-            ++runs.back().columns;
-        else if (d >= 0)
-            runs.push_back(Run{d, 1});
+    for (size_t column = 0; column < depth.size(); ++column) {
+        int d = depth[column], row = top[column];
+        if (!runs.empty() && (d < 0 || d == runs.back().depth)) { // an empty column goes with the run it lies in
+            Run &run = runs.back();
+            ++run.columns;
+            if (d >= 0)
+                run.highest = std::min(run.highest, row), run.rightRow = row;
+        } else if (d >= 0) {
+            runs.push_back(Run{d, 1, row, row, row});
+        }
     }
     foldShortRuns(runs, tiny, shortest);
     std::vector<int> folded;

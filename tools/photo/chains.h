@@ -26,9 +26,10 @@ int jaggedPieces(const cv::Mat &mask, cv::Mat &labels);
 // start of another, at about its row and depth, with no sky between, is
 // joined to it and the gap filled. Along a chain, a run of one depth under
 // 2% of the width takes a neighbouring run's depth, and so does one under
-// 15% next to a run within two depths of it (a facade or a crest running
-// across depth bands), so the chain holds one long cap instead of a row of
-// cones with notches between them. Chains
+// 15% unless it stands above the chain on both sides (a roof's peak over
+// the line of a field behind it): a facade or a crest running across depth
+// bands holds one long cap instead of a row of cones with notches between
+// them. Chains
 // that stay short are dropped: outlines under 7% of the width, steps under
 // 8% (texture has short edges of its own, and a short ledge grows a lone
 // cone of snow). The skyline is kept however short.
