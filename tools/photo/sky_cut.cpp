@@ -50,9 +50,9 @@ cv::Mat seeds(const cv::Mat &sky, const cv::Mat &texture) {
     return mask;
 }
 
-// The regions of `changed` large enough to count whose mean texture agrees
-// with the change (`toSky`: smooth; else textured).
-cv::Mat agreeing(const cv::Mat &changed, const cv::Mat &texture, bool toSky) {
+// The regions of `changed` large enough to count whose mean texture is
+// that of ground.
+cv::Mat textured(const cv::Mat &changed, const cv::Mat &texture) {
     cv::Mat labels, stats, centres;
     int count = cv::connectedComponentsWithStats(changed, labels, stats, centres, 8, CV_32S);
     std::vector<double> sum(size_t(count), 0);
@@ -63,8 +63,7 @@ cv::Mat agreeing(const cv::Mat &changed, const cv::Mat &texture, bool toSky) {
     std::vector<uint8_t> keep(size_t(count), 0);
     for (int i = 1; i < count; ++i) {
         int area = stats.at<int>(i, cv::CC_STAT_AREA);
-        double mean = sum[size_t(i)] / area;
-        keep[size_t(i)] = area >= smallest && (toSky ? mean < kSmooth : mean > kTextured) ? 255 : 0;
+        keep[size_t(i)] = area >= smallest && sum[size_t(i)] / area > kTextured ? 255 : 0;
     }
     cv::Mat out(changed.size(), CV_8U);
     for (int y = 0; y < labels.rows; ++y)
@@ -91,12 +90,12 @@ void cutSky(Analysis &a) {
         return;
     cv::Mat groundModel, skyModel;
     cv::grabCut(picture, mask, cv::Rect(), groundModel, skyModel, kCutIterations, cv::GC_INIT_WITH_MASK);
+    // Only ever from sky to ground: smooth land that the cut would give the
+    // sky is as often a hazy distance under it (a town seen from the air)
+    // as open sky beyond a cable.
     cv::Mat cut = (mask & 1) != 0;
-    cv::Mat toSky = agreeing(cut & (sky == 0), texture, true);
-    cv::Mat toGround = agreeing(sky & (cut == 0), texture, false);
+    cv::Mat toGround = textured(sky & (cut == 0), texture);
     // Back at the working size, with edges as smooth as the cut's pixels allow.
-    cv::resize(toSky, toSky, a.sky.size(), 0, 0, cv::INTER_LINEAR);
     cv::resize(toGround, toGround, a.sky.size(), 0, 0, cv::INTER_LINEAR);
-    a.sky.setTo(255, toSky > 127);
     a.sky.setTo(0, toGround > 127);
 }
