@@ -29,10 +29,10 @@ stop_xvfb() {
   XVFB_PID=
 }
 
-# saver_first_frame: runs $BUILD_DIR/wintervale /S on $DISPLAY (the pack beside
-# it) until its first frame is on the screen, ends it with SIGTERM and prints
-# two numbers: seconds from its execve to that frame, and its peak resident
-# memory then (VmHWM, kB).
+# saver_first_frame [OPTION...]: runs $BUILD_DIR/wintervale /S with the
+# options on $DISPLAY (the pack beside it) until its first frame is on the
+# screen, ends it with SIGTERM and prints two numbers: seconds from its
+# execve to that frame, and its peak resident memory then (VmHWM, kB).
 #
 # The saver never sleeps while it loads; it paces its frames with SDL_Delay,
 # i.e. clock_nanosleep, and the first frame does not wait, so its first
@@ -46,7 +46,7 @@ saver_first_frame() {
   local trace tracer pid= peak= i
   trace=$(mktemp)
   strace -f --seccomp-bpf -ttt -e trace=execve,clock_nanosleep,writev -o "$trace" \
-    "$BUILD_DIR/wintervale" /S &
+    "$BUILD_DIR/wintervale" /S "$@" &
   tracer=$!
   for ((i = 0; i < 1200; ++i)); do # 60 s at most
     grep -q clock_nanosleep "$trace" && break

@@ -46,8 +46,8 @@ std::string textProperty(Display *display, Window window, const char *name) {
     unsigned long count = 0, remaining = 0;
     unsigned char *data = nullptr;
     std::string text;
-    if (XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType, &actualType, &format, &count,
-                           &remaining, &data) == Success &&
+    if (XGetWindowProperty(display, window, atom, 0, 4096, False, AnyPropertyType, &actualType, &format,
+                           &count, &remaining, &data) == Success &&
         data != nullptr) {
         if (format == 8)
             text.assign(reinterpret_cast<const char *>(data), count);
@@ -150,7 +150,8 @@ bool pictureOf(XImage *image, DesktopPicture &picture) {
         uint32_t *row = &picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(image->width)];
         if (plain) {
             // The usual 24-bit screen: the words are already 0x??RRGGBB.
-            const uint32_t *from = reinterpret_cast<const uint32_t *>(image->data + y * image->bytes_per_line);
+            const uint32_t *from =
+                reinterpret_cast<const uint32_t *>(image->data + y * image->bytes_per_line);
             for (int x = 0; x < image->width; ++x)
                 row[x] = from[x] & 0xFFFFFF;
             continue;
@@ -239,22 +240,30 @@ ImageTarget *openImageTarget(unsigned long hostWindow) {
         return nullptr;
     XErrorHandler previous = XSetErrorHandler(ignoreXError);
     Window root = DefaultRootWindow(display);
-    auto *target = new ImageTarget{display, hostWindow, None, None, DisplayWidth(display, 0),
-                                   DisplayHeight(display, 0)};
+    auto *target =
+        new ImageTarget{display, hostWindow, None, None, DisplayWidth(display, 0), DisplayHeight(display, 0)};
     XWindowAttributes attributes;
     if (hostWindow != 0 && XGetWindowAttributes(display, hostWindow, &attributes)) {
         target->width = attributes.width;
         target->height = attributes.height;
     } else {
-        target->ownWindow = XCreateSimpleWindow(display, root, 0, 0, static_cast<unsigned>(target->width),
-                                                static_cast<unsigned>(target->height), 0, 0, 0);
+        // The helper grabs the screen through the window: it maps it and copies
+        // what it shows. With no background of its own, and kept from the
+        // window manager's frames, it shows the screen under it as it was.
+        XSetWindowAttributes look{};
+        look.background_pixmap = None;
+        look.override_redirect = True;
+        target->ownWindow = XCreateWindow(
+            display, root, 0, 0, static_cast<unsigned>(target->width), static_cast<unsigned>(target->height),
+            0, CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWOverrideRedirect, &look);
         target->window = target->ownWindow;
     }
-    target->pixmap = XCreatePixmap(display, target->window, static_cast<unsigned>(target->width),
-                                   static_cast<unsigned>(target->height),
-                                   static_cast<unsigned>(DefaultDepth(display, 0)));
-    // The property tells this run's painting from one left by an earlier run.
+    target->pixmap =
+        XCreatePixmap(display, target->window, static_cast<unsigned>(target->width),
+                      static_cast<unsigned>(target->height), static_cast<unsigned>(DefaultDepth(display, 0)));
+    // The properties tell this run's painting from one left by an earlier run.
     XDeleteProperty(display, target->window, XInternAtom(display, "_SCREENSAVER_IMAGE_FILENAME", False));
+    XDeleteProperty(display, target->window, XInternAtom(display, "_SCREENSAVER_IMAGE_GEOMETRY", False));
     // The helper is another client: the pixmap must exist on the server first.
     XSync(display, False);
     XSetErrorHandler(previous);
@@ -283,6 +292,14 @@ bool readImageTarget(ImageTarget *target, DesktopPicture &picture, std::string &
     }
     XImage *image = XGetImage(display, target->pixmap, x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    // A pixmap has no visual, so Xlib gives its image no colour masks: they
+    // are the screen's, in whose depth it was made.
+    if (image != nullptr && image->red_mask == 0) {
+        Visual *visual = DefaultVisual(display, DefaultScreen(display));
+        image->red_mask = visual->red_mask;
+        image->green_mask = visual->green_mask;
+        image->blue_mask = visual->blue_mask;
+    }
     bool read = pictureOf(image, picture);
     XSetErrorHandler(previous);
     return read;

@@ -200,7 +200,8 @@ bool loadAssets() {
     return screenSized && finishLoading();
 }
 
-bool loadAssetsAround(SDL_Surface *background, const std::array<SDL_Surface *, kCollisionLayerCount> &layers) {
+bool loadAssetsAround(SDL_Surface *background,
+                      const std::array<SDL_Surface *, kCollisionLayerCount> &layers) {
     scene.failedFile.clear();
     // Taken over first, so that a failure frees them with the rest.
     scene.background = background;

@@ -5,7 +5,10 @@
 
 namespace {
 
-constexpr int kNoWindow = -1;
+// Which window is seen at a point, in 16 bits: a quarter of a 32-bit screen.
+// Windows past the 65535th in the stack are left out.
+using WindowIndex = uint16_t;
+constexpr WindowIndex kNoWindow = 0xFFFF;
 
 // One window's frame on the layers, clipped to them.
 struct Span {
@@ -52,8 +55,8 @@ SDL_Color desktopSnow(int k) {
     return SDL_Color{static_cast<Uint8>(level - 12), static_cast<Uint8>(level - 6), level, 0};
 }
 
-DesktopLayers makeDesktopLayers(const std::vector<DesktopWindow> &windows, int pictureWidth, int pictureHeight,
-                                int width, int height) {
+DesktopLayers makeDesktopLayers(const std::vector<DesktopWindow> &windows, int pictureWidth,
+                                int pictureHeight, int width, int height) {
     DesktopLayers layers{};
     for (int k = 0; k < kCollisionLayerCount; ++k)
         if ((layers[k] = emptyLayer(k, width, height)) == nullptr) {
@@ -62,25 +65,29 @@ DesktopLayers makeDesktopLayers(const std::vector<DesktopWindow> &windows, int p
         }
     // Which window is seen at each point: later windows in the stack are
     // painted over earlier ones.
-    std::vector<int> seen(static_cast<size_t>(width) * static_cast<size_t>(height), kNoWindow);
-    const int count = static_cast<int>(windows.size());
+    std::vector<WindowIndex> seen(static_cast<size_t>(width) * static_cast<size_t>(height), kNoWindow);
+    const int count = static_cast<int>(std::min<size_t>(windows.size(), kNoWindow));
     for (int i = 0; i < count; ++i) {
         Span span = scaledFrame(windows[static_cast<size_t>(i)], pictureWidth, pictureHeight, width, height);
         for (int y = span.top; y < span.bottom; ++y)
             std::fill(&seen[static_cast<size_t>(y) * width + span.left],
-                      &seen[static_cast<size_t>(y) * width + span.right], i);
+                      &seen[static_cast<size_t>(y) * width + span.right], static_cast<WindowIndex>(i));
     }
+    std::vector<SDL_Surface *> layerOf(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        layerOf[static_cast<size_t>(i)] = layers[static_cast<size_t>(windowLayer(i, count))];
     for (int y = 0; y < height; ++y) {
-        const int *row = &seen[static_cast<size_t>(y) * width];
+        const WindowIndex *row = &seen[static_cast<size_t>(y) * width];
         for (int x = 0; x < width; ++x)
             if (row[x] != kNoWindow) {
-                SDL_Surface *layer = layers[static_cast<size_t>(windowLayer(row[x], count))];
-                static_cast<uint8_t *>(layer->pixels)[static_cast<size_t>(y) * layer->pitch + static_cast<size_t>(x)] = 1;
+                SDL_Surface *layer = layerOf[row[x]];
+                static_cast<uint8_t *>(
+                    layer->pixels)[static_cast<size_t>(y) * layer->pitch + static_cast<size_t>(x)] = 1;
             }
     }
     for (SDL_Surface *layer : layers)
-        std::fill_n(static_cast<uint8_t *>(layer->pixels) + static_cast<size_t>(height - 1) * layer->pitch, width,
-                    uint8_t{1});
+        std::fill_n(static_cast<uint8_t *>(layer->pixels) + static_cast<size_t>(height - 1) * layer->pitch,
+                    width, uint8_t{1});
     return layers;
 }
 

@@ -28,7 +28,7 @@ SDL_Color desktopSnow(int k);
 // solid in its layer, and the bottom row solid in all. `windows` are in the
 // coordinates of a desktop of pictureWidth x pictureHeight and are scaled to
 // the layers' size. All null when a surface cannot be made.
-DesktopLayers makeDesktopLayers(const std::vector<DesktopWindow> &windows, int pictureWidth, int pictureHeight,
-                                int width, int height);
+DesktopLayers makeDesktopLayers(const std::vector<DesktopWindow> &windows, int pictureWidth,
+                                int pictureHeight, int width, int height);
 
 void freeDesktopLayers(DesktopLayers &layers);

@@ -34,7 +34,8 @@ std::string windowId(unsigned long id) {
 // The helper paints into a pixmap of the window's size and names what it
 // painted in a property of the window: "desktop" for a grab of the screen.
 // It exits 0 whatever happened, so only that name tells.
-void askImageHelper(DesktopCapture &capture, unsigned long hostWindow, bool anyImage, const std::string &helper) {
+void askImageHelper(DesktopCapture &capture, unsigned long hostWindow, bool anyImage,
+                    const std::string &helper) {
     if (access(helper.c_str(), X_OK) != 0) {
         capture.problem = "xscreensaver-getimage is not installed";
         return;
@@ -70,8 +71,8 @@ void askImageHelper(DesktopCapture &capture, unsigned long hostWindow, bool anyI
 // cannot be made.
 SDL_Surface *screenPicture(const DesktopPicture &picture) {
     auto *pixels = const_cast<uint32_t *>(picture.pixels.data());
-    SDL_Surface *wrapped = SDL_CreateRGBSurfaceFrom(pixels, picture.width, picture.height, 32, picture.width * 4,
-                                                    0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_Surface *wrapped = SDL_CreateRGBSurfaceFrom(pixels, picture.width, picture.height, 32,
+                                                    picture.width * 4, 0xFF0000, 0xFF00, 0xFF, 0);
     if (wrapped == nullptr)
         return nullptr;
     SDL_Surface *converted = SDL_DisplayFormat(wrapped);
@@ -123,7 +124,8 @@ bool ledgesFromPicture(const DesktopCapture &capture) {
                      option, kPhotoTool);
         return false;
     }
-    std::fprintf(stderr, "wintervale: %s: no window manager lists the windows; finding ledges in the picture\n",
+    std::fprintf(stderr,
+                 "wintervale: %s: no window manager lists the windows; finding ledges in the picture\n",
                  option);
     std::string problem;
     if (loadThroughPhotoTool(capture.picture, problem))
@@ -179,7 +181,8 @@ DesktopCapture captureDesktop(bool hostImages, const std::string &helper) {
 bool loadDesktopScene(const DesktopCapture &capture) {
     std::string problem = capture.problem;
     if (capture.taken) {
-        if (capture.isDesktop ? loadWindowScene(capture, problem) : loadThroughPhotoTool(capture.picture, problem))
+        if (capture.isDesktop ? loadWindowScene(capture, problem)
+                              : loadThroughPhotoTool(capture.picture, problem))
             return true;
     }
     std::fprintf(stderr, "wintervale: %s: %s; showing the default scene\n", capture.option.c_str(),

@@ -208,7 +208,7 @@ bool loadPaintedScene() {
 bool loadPictureOnce(const std::string &picture, std::string &problem) {
     showLoadingCredits();
     PaintJob job{"", painterPath(kPhotoPainter), {"--size", screenSize(), "--", picture}, kPackForm,
-                 "Finding ledges in the picture at " + screenSizeText(), isFolder, ""};
+                 "Snowing on the picture at " + screenSizeText(), isFolder, ""};
     if (access(job.program.c_str(), X_OK) != 0) {
         problem = std::string(kPhotoPainter) + " is not installed";
     } else {

@@ -43,3 +43,17 @@ if(TARGET wintervale-photo)
   add_dependencies(command_answers_e2e_test wintervale-photo)
 endif()
 gtest_discover_tests(command_answers_e2e_test PROPERTIES TIMEOUT 120 LABELS e2e)
+
+# --desktop with openbox, without a window manager, and under xscreensaver.
+add_executable(desktop_e2e_test e2e/desktop_e2e_test.cpp)
+target_link_libraries(desktop_e2e_test PRIVATE test_support)
+if(TARGET wintervale-photo)
+  target_compile_definitions(desktop_e2e_test PRIVATE WINTERVALE_PHOTO_BUILT)
+  add_dependencies(desktop_e2e_test wintervale-photo)
+endif()
+gtest_discover_tests(desktop_e2e_test PROPERTIES TIMEOUT 900 LABELS e2e)
+
+# The image helper's answers, with a stand-in for it, in-process.
+add_executable(desktop_capture_e2e_test e2e/desktop_capture_e2e_test.cpp)
+target_link_libraries(desktop_capture_e2e_test PRIVATE test_support)
+gtest_discover_tests(desktop_capture_e2e_test PROPERTIES TIMEOUT 120 LABELS e2e)

@@ -6,6 +6,7 @@ add_executable(shell_test
   shell_loading_test.cpp
   shell_pictures_test.cpp
   shell_progress_test.cpp
+  shell/desktop_layers_test.cpp
   shell/options_test.cpp
   shell/painter_test.cpp
   shell/photo_file_test.cpp

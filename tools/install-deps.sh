@@ -18,6 +18,7 @@ packages=(
   libcairo2-dev libjpeg-dev libgif-dev libpng-dev zlib1g-dev liblz4-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick xscreensaver
+  openbox xterm x11-apps x11-xserver-utils
   dpkg-dev file libxml2-utils desktop-file-utils man-db
   valgrind strace
   libopencv-imgproc-dev libexif-dev

@@ -75,13 +75,14 @@ std::vector<std::string> XscreensaverDaemon::asDaemonUser(std::vector<std::strin
     return full;
 }
 
-bool XscreensaverDaemon::start(const std::string &home, const std::string &command, int timeoutMs) {
+bool XscreensaverDaemon::start(const std::string &home, const std::string &command, int timeoutMs,
+                               const std::string &moreSettings) {
     homeDir = home;
     fs::create_directories(homeDir);
     {
         std::ofstream settings(homeDir + ".xscreensaver");
         settings << "mode: one\nselected: 0\nlock: False\nsplash: False\ntimeout: 0:30:00\n"
-                 << "programs: \"Wintervale\" " << command << " \\n\n";
+                 << moreSettings << "programs: \"Wintervale\" " << command << " \\n\n";
     }
     if (geteuid() == 0 && std::system(("chown -R " + std::string(kDaemonUser) + " " + homeDir).c_str()) != 0)
         return false;

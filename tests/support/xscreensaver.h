@@ -33,7 +33,9 @@ class XscreensaverDaemon {
     // `command` (a command line, as xscreensaver-settings writes it) with no
     // lock and no splash; starts the daemon and waits up to timeoutMs until
     // it answers commands.
-    bool start(const std::string &home, const std::string &command, int timeoutMs);
+    // `moreSettings`: lines added as they are ("grabDesktopImages: False\n").
+    bool start(const std::string &home, const std::string &command, int timeoutMs,
+               const std::string &moreSettings = "");
     // xscreensaver-command with one option; its exit status.
     int command(const std::string &option);
     // Another program as the daemon's user, with its home and the display.

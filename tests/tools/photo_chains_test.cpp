@@ -9,7 +9,8 @@
 
 namespace {
 
-// 400 columns: gaps up to 4 join, runs under 8 fold, outlines need 12, steps 16.
+// 400 columns: gaps up to 12 join, runs under 8 fold, and under 60 unless they
+// stand above the chain; outlines need 28, steps 32.
 constexpr int kWidth = 400, kHeight = 100;
 constexpr int kRow = 50;
 
@@ -53,10 +54,10 @@ TEST_P(ChainLength, ALoneChainIsKeptOnlyWhenLongEnoughForItsKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChainLength,
-                         ::testing::Values(Length{"short_step", kStepKind, 15, false},
-                                           Length{"long_step", kStepKind, 16, true},
-                                           Length{"short_outline", kOutlineKind, 11, false},
-                                           Length{"long_outline", kOutlineKind, 12, true},
+                         ::testing::Values(Length{"short_step", kStepKind, 31, false},
+                                           Length{"long_step", kStepKind, 32, true},
+                                           Length{"short_outline", kOutlineKind, 27, false},
+                                           Length{"long_outline", kOutlineKind, 28, true},
                                            Length{"tiny_skyline", kSkylineKind, 2, true}),
                          [](const ::testing::TestParamInfo<Length> &info) {
                              return std::string(info.param.name);
@@ -65,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChainLength,
 TEST(PhotoChains, FragmentsOfALedgeJoinAcrossALevelGapAndFillIt) {
     Map map;
     // Two pieces of a sill, each too short alone; the right one two rows lower.
-    map.draw(100, 10, 6, kStepKind);
-    map.draw(114, 6, 7, kStepKind, kRow + 2);
+    map.draw(100, 14, 6, kStepKind);
+    map.draw(118, 14, 7, kStepKind, kRow + 2);
     map.join();
-    EXPECT_EQ(map.count(), 20);
-    for (int x = 110; x < 114; ++x) {
+    EXPECT_EQ(map.count(), 32);
+    for (int x = 114; x < 118; ++x) {
         bool filled = false;
         for (int row = kRow; row <= kRow + 2; ++row)
             filled = filled || map.at(x, row) != kNoLedge;
@@ -77,7 +78,7 @@ TEST(PhotoChains, FragmentsOfALedgeJoinAcrossALevelGapAndFillIt) {
     }
     // The whole chain holds one cap: the short run of depth 7 took depth 6.
     EXPECT_EQ(map.at(100), 6);
-    EXPECT_EQ(map.at(119, kRow + 2), 6);
+    EXPECT_EQ(map.at(131, kRow + 2), 6);
 }
 
 TEST(PhotoChains, FragmentsStayApartAcrossWideGapsTheSkyOrFarDepths) {
@@ -87,17 +88,18 @@ TEST(PhotoChains, FragmentsStayApartAcrossWideGapsTheSkyOrFarDepths) {
         int rightDepth;    // the left one is at depth 6
         bool skyInBetween; // the gap's columns are sky
     } cases[] = {
-        {"a gap wider than 1% of the width", 5, 6, false},
+        {"a gap wider than 3% of the width", 13, 6, false},
         {"the sky between", 3, 6, true},
         {"depths two apart", 3, 8, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Map map;
-        map.draw(100, 10, 6, kStepKind);
-        map.draw(110 + c.gap, 10, c.rightDepth, kStepKind);
+        // Each 16 columns: kept only when joined.
+        map.draw(100, 16, 6, kStepKind);
+        map.draw(116 + c.gap, 16, c.rightDepth, kStepKind);
         if (c.skyInBetween)
-            map.analysis.sky(cv::Rect(110, 0, c.gap, kHeight)).setTo(255);
+            map.analysis.sky(cv::Rect(116, 0, c.gap, kHeight)).setTo(255);
         map.join();
         EXPECT_EQ(map.count(), 0) << "two short fragments were kept as one ledge";
     }
@@ -105,15 +107,20 @@ TEST(PhotoChains, FragmentsStayApartAcrossWideGapsTheSkyOrFarDepths) {
 
 TEST(PhotoChains, OnlyShortRunsOfADepthTakeTheirNeighboursDepth) {
     Map map;
-    // An outline at depth 4 with a 7-column stretch at depth 9 and a
-    // 12-column stretch at depth 12 along it.
-    map.draw(100, 60, 4, kOutlineKind);
-    map.draw(120, 7, 9, kOutlineKind);
-    map.draw(140, 12, 12, kOutlineKind);
+    // An outline at depth 4 along which stretches of other depths lie: 7
+    // columns at 9 (tiny), 30 at 9 (short, level with the rest), 30 at 9
+    // standing 4 rows above the rest (something of its own), 60 at 5 (long).
+    map.draw(20, 370, 4, kOutlineKind);
+    map.draw(40, 7, 9, kOutlineKind);
+    map.draw(100, 30, 9, kOutlineKind);
+    map.draw(180, 30, 9, kOutlineKind, kRow - 4);
+    map.draw(260, 60, 5, kOutlineKind);
     map.join();
-    EXPECT_EQ(map.at(123), 4);
-    EXPECT_EQ(map.at(145), 12);
-    EXPECT_EQ(map.at(159), 4);
+    EXPECT_EQ(map.at(43), 4);
+    EXPECT_EQ(map.at(115), 4);
+    EXPECT_EQ(map.at(195, kRow - 4), 9);
+    EXPECT_EQ(map.at(290), 5);
+    EXPECT_EQ(map.at(389), 4);
 }
 
 TEST(PhotoChains, AJaggedRidgeIsOnePieceUntilItStepsTooFar) {

@@ -60,10 +60,9 @@ TEST(PhotoFixtures, TheSunsetGradientIsSkyAndTheHillsHoldSnow) {
     expectSkylineSnowed(fixture("sunset-horizon"));
 }
 
-// Off until the sky finder tells the street's grey roofs from the overcast
-// sky behind them: it takes the low roof at the right for sky, so neither
-// its edge nor ground under it holds snow (0.80 of the columns, not 0.85).
-TEST(PhotoFixtures, DISABLED_TheCityOutlineHoldsSnowAndItsSkyStaysFree) {
+// The street's grey roofs under an overcast sky: the low roof at the right
+// passes for sky by colour, and only its texture tells it apart.
+TEST(PhotoFixtures, TheCityOutlineHoldsSnowAndItsSkyStaysFree) {
     expectSkylineSnowed(fixture("city-outline"));
 }
 

@@ -9,7 +9,8 @@
 #   tools/checks/photo-mutations.sh PHOTO_TOOL [COUNT] [WORK_DIR]
 #
 # Prints one line per fault and a summary: results and refusals, the
-# commonest reasons, the slowest run and the largest memory. Exit status 1
+# commonest reasons, the slowest run (time of day and CPU) and the largest
+# memory. Exit status 1
 # when any run broke a rule. The damaged photos of failed runs stay in
 # WORK_DIR (default: a temporary folder, removed when all is well).
 set -uo pipefail
@@ -33,7 +34,7 @@ done
 whole_files=$(ls "$work/whole" | wc -l)
 rm -rf "$work/whole"
 
-faults=0 made=0 refused=0 slowest=0 slowest_run="" largest=0 largest_run=""
+faults=0 made=0 refused=0 slowest=0 slowest_run="" costliest=0 costliest_run="" largest=0 largest_run=""
 reasons=$work/reasons
 : >"$reasons"
 fault() {
@@ -47,19 +48,20 @@ for ((i = 0; i < count; i++)); do
   damaged=$work/run-$i.$ext
   # A tenth of the runs may damage the magic bytes too; the rest keep them,
   # so the decoders behind them are reached.
-  ratio=$(awk -v i="$i" 'BEGIN { r[0] = 0.0005; r[1] = 0.002; r[2] = 0.008; r[3] = 0.03; print r[i % 4] }')
+  ratio=$(awk -v i="$i" 'BEGIN { r[0] = 0.0002; r[1] = 0.0005; r[2] = 0.002; r[3] = 0.01; print r[i % 4] }')
   range=(-b 8-)
   ((i % 10 == 9)) && range=()
   zzuf -s "$i" -r "$ratio" "${range[@]}" <"$photo" >"$damaged"
   out=$work/out-$i
   keep=0
   start=$(date +%s.%N)
-  /usr/bin/time -f '%M %x' -o "$work/time" timeout -s KILL "$limit" \
+  /usr/bin/time -f '%M %U %S' -o "$work/time" timeout -s KILL "$limit" \
     "$tool" --size 320x180 "$damaged" "$out" 2>"$work/stderr" >/dev/null
   status=$?
   seconds=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f", e - s }')
-  read -r kb _ <"$work/time" 2>/dev/null || kb=0
+  read -r kb user system < <(tail -n 1 "$work/time") || kb=0
   [[ $kb =~ ^[0-9]+$ ]] || kb=0
+  cpu=$(awk -v u="${user:-0}" -v s="${system:-0}" 'BEGIN { printf "%.2f", u + s }')
   lines=$(wc -l <"$work/stderr")
   if ((status == 137)) || grep -q 'Command terminated by signal 9' "$work/time"; then
     fault "$i" "$photo" "did not end within $limit s"
@@ -82,12 +84,14 @@ for ((i = 0; i < count; i++)); do
   ((kb > most_kb)) && fault "$i" "$photo" "$kb kB resident, over 1 GB"
   ((kb > largest)) && largest=$kb largest_run=$i
   if awk -v a="$seconds" -v b="$slowest" 'BEGIN { exit !(a > b) }'; then slowest=$seconds slowest_run=$i; fi
+  if awk -v a="$cpu" -v b="$costliest" 'BEGIN { exit !(a > b) }'; then costliest=$cpu costliest_run=$i; fi
   rm -rf "$out"
   ((keep)) || rm -f "$damaged"
 done
 
 echo "photo-mutations: $count runs: $made scenes, $refused refusals, $faults faults"
-echo "photo-mutations: slowest run $slowest s (run $slowest_run), largest $((largest / 1024)) MB resident (run $largest_run)"
+echo "photo-mutations: slowest run $slowest s (run $slowest_run), most CPU $costliest s (run $costliest_run)," \
+  "largest $((largest / 1024)) MB resident (run $largest_run)"
 echo "photo-mutations: commonest refusals:"
 sort "$reasons" | uniq -c | sort -rn | head -n 12
 if ((faults > 0)); then

@@ -17,15 +17,29 @@ constexpr int kGapRise = 2;        // rows a gap may rise, and kGapSlope more a 
 constexpr double kGapSlope = 0.25; // rows per column a gap may rise: the steps' own slope
 constexpr int kGapDepths = 1;      // depths the two ends of a gap may differ by
 // Lengths as shares of the width. A lone ledge w columns wide grows a cone
-// about w / 2 high, so these are the shortest that hold a cap, not a cone.
-constexpr double kLongestGap = 0.01;
-constexpr double kShortestRun = 0.02;
-constexpr double kShortestOutline = 0.03;
-constexpr double kShortestStep = 0.04;
+// about w / 2 high within the hour, and a run of one depth along a chain
+// piles apart from its neighbours, with a notch between. A cone on a short
+// ledge reads as a white mound floating on the photo; the same snow along a
+// long surface reads as snow lying on it. So fragments are joined across
+// gaps as wide as a window or a shadow, and only what then runs as long as
+// a roof, a balcony's front or a crest is kept.
+constexpr double kLongestGap = 0.03;
+constexpr double kTinyRun = 0.02;
+constexpr double kShortestRun = 0.15;
+constexpr double kShortestOutline = 0.07;
+constexpr double kShortestStep = 0.08;
 
 int columns(const Analysis &a, double share) {
     return std::max(3, int(std::lround(share * a.width)));
 }
+
+} // namespace
+
+int shortestStep(const Analysis &a) {
+    return columns(a, kShortestStep);
+}
+
+namespace {
 
 int shortestChain(const Analysis &a, int kind) {
     switch (kind) {
@@ -139,17 +153,40 @@ std::vector<int> joinAcrossGaps(const Analysis &a, std::vector<Chain> &chains, c
 struct Run {
     int depth;
     int columns;
+    int highest;           // the topmost row along it
+    int leftRow, rightRow; // the top edge's row at each end
 };
 
-// Folds every run shorter than `shortest` into the neighbour nearest in
-// depth (the longer on a tie), shortest run first, until none is left or
-// the chain has one depth.
-void foldShortRuns(std::vector<Run> &runs, int shortest) {
+// Whether run i stands above the chain at both its ends, as a roof's peak
+// rises over the line of a field far behind it: something of its own.
+bool standsAbove(const std::vector<Run> &runs, size_t i) {
+    constexpr int kRise = 3; // rows
+    bool stands = true;
+    if (i > 0)
+        stands = stands && runs[i].highest + kRise < runs[i - 1].rightRow;
+    if (i + 1 < runs.size())
+        stands = stands && runs[i].highest + kRise < runs[i + 1].leftRow;
+    return stands;
+}
+
+// One run out of two neighbours: the left one's start, the right one's end.
+Run joined(const Run &left, const Run &right, int depth) {
+    return Run{depth, left.columns + right.columns, std::min(left.highest, right.highest), left.leftRow,
+               right.rightRow};
+}
+
+// Folds runs into the neighbour nearest in depth (the longer on a tie),
+// shortest run first, until none is left to fold or the chain has one
+// depth: every run shorter than `tiny`, and every run shorter than
+// `shortest` that does not stand above the chain on both sides.
+void foldShortRuns(std::vector<Run> &runs, int tiny, int shortest) {
     while (runs.size() > 1) {
-        size_t i = size_t(std::min_element(runs.begin(), runs.end(),
-                                           [](const Run &p, const Run &q) { return p.columns < q.columns; }) -
-                          runs.begin());
-        if (runs[i].columns >= shortest)
+        size_t i = runs.size();
+        for (size_t j = 0; j < runs.size(); ++j)
+            if ((runs[j].columns < tiny || (runs[j].columns < shortest && !standsAbove(runs, j))) &&
+                (i == runs.size() || runs[j].columns < runs[i].columns))
+                i = j;
+        if (i == runs.size())
             return;
         size_t into = i == 0 ? 1 : i - 1;
         if (i > 0 && i + 1 < runs.size()) {
@@ -158,12 +195,13 @@ void foldShortRuns(std::vector<Run> &runs, int shortest) {
             if (right < left || (right == left && runs[i + 1].columns > runs[i - 1].columns))
                 into = i + 1;
         }
-        runs[into].columns += runs[i].columns;
-        runs.erase(runs.begin() + long(i));
+        size_t first = std::min(i, into);
+        runs[first] = joined(runs[first], runs[first + 1], runs[into].depth);
+        runs.erase(runs.begin() + long(first + 1));
         // The runs on either side may now share a depth: one run.
         for (size_t j = 0; j + 1 < runs.size();)
             if (runs[j].depth == runs[j + 1].depth) {
-                runs[j].columns += runs[j + 1].columns;
+                runs[j] = joined(runs[j], runs[j + 1], runs[j].depth);
                 runs.erase(runs.begin() + long(j + 1));
             } else {
                 ++j;
@@ -172,7 +210,7 @@ void foldShortRuns(std::vector<Run> &runs, int shortest) {
 }
 
 // Gives a group's points the depths of their runs, the short runs folded.
-void evenDepths(const Chain &group, int shortest, cv::Mat &ledges) {
+void evenDepths(const Chain &group, int tiny, int shortest, cv::Mat &ledges) {
     // Per column the depth of its topmost point: where that column's snow lands.
     std::vector<int> top(size_t(group.right - group.left + 1), INT_MAX), depth(top.size(), -1);
     for (const cv::Point &p : group.points) {
@@ -181,19 +219,27 @@ void evenDepths(const Chain &group, int shortest, cv::Mat &ledges) {
             top[column] = p.y, depth[column] = ledges.at<uint8_t>(p);
     }
     std::vector<Run> runs;
-    for (int d : depth) {
-        if (!runs.empty() &&
-            (d < 0 || d == runs.back().depth)) // an empty column goes with the run it lies in
-            ++runs.back().columns;
-        else if (d >= 0)
-            runs.push_back(Run{d, 1});
+    for (size_t column = 0; column < depth.size(); ++column) {
+        int d = depth[column], row = top[column];
+        if (!runs.empty() && (d < 0 || d == runs.back().depth)) { // an empty column goes with the run it lies in
+            Run &run = runs.back();
+            ++run.columns;
+            if (d >= 0)
+                run.highest = std::min(run.highest, row), run.rightRow = row;
+        } else if (d >= 0) {
+            runs.push_back(Run{d, 1, row, row, row});
+        }
     }
-    foldShortRuns(runs, shortest);
+    foldShortRuns(runs, tiny, shortest);
     std::vector<int> folded;
     for (const Run &run : runs)
         folded.insert(folded.end(), size_t(run.columns), run.depth);
+    // A point well under its column's top is another ledge that only
+    // touches this one (a roof whose peak meets the line of a field behind
+    // it): it keeps its own depth.
     for (const cv::Point &p : group.points)
-        ledges.at<uint8_t>(p) = uint8_t(folded[size_t(p.x - group.left)]);
+        if (p.y - top[size_t(p.x - group.left)] <= kJaggedRows)
+            ledges.at<uint8_t>(p) = uint8_t(folded[size_t(p.x - group.left)]);
 }
 
 } // namespace
@@ -228,6 +274,6 @@ void joinChains(const Analysis &a, const cv::Mat &kinds, cv::Mat &ledges) {
             for (const cv::Point &p : g.points)
                 ledges.at<uint8_t>(p) = kNoLedge;
         else
-            evenDepths(g, columns(a, kShortestRun), ledges);
+            evenDepths(g, columns(a, kTinyRun), columns(a, kShortestRun), ledges);
     }
 }

@@ -24,9 +24,16 @@ int jaggedPieces(const cv::Mat &mask, cv::Mat &labels);
 // On `ledges` (depth per pixel, or kNoLedge; `kinds` says what found each):
 // a chain is a jagged piece of ledges of any depth. A chain ending near the
 // start of another, at about its row and depth, with no sky between, is
-// joined to it and the gap filled. Along a chain, a run of one depth too
-// short to hold a cap of its own takes a neighbouring run's depth. Chains
-// that stay short are dropped: outlines under 3% of the width, steps under
-// 4% (texture has short edges of its own; the ledges of real things run
-// longer). The skyline is kept however short.
+// joined to it and the gap filled. Along a chain, a run of one depth under
+// 2% of the width takes a neighbouring run's depth, and so does one under
+// 15% unless it stands above the chain on both sides (a roof's peak over
+// the line of a field behind it): a facade or a crest running across depth
+// bands holds one long cap instead of a row of cones with notches between
+// them. Chains
+// that stay short are dropped: outlines under 7% of the width, steps under
+// 8% (texture has short edges of its own, and a short ledge grows a lone
+// cone of snow). The skyline is kept however short.
 void joinChains(const Analysis &analysis, const cv::Mat &kinds, cv::Mat &ledges);
+
+// Columns a step must run, alone or joined, to be kept as a ledge.
+int shortestStep(const Analysis &analysis);

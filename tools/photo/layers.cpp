@@ -53,11 +53,14 @@ cv::Mat ledgeTops(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
 }
 
 // Per column of the picture (width `columns`), whether the photo shows
-// ground along its bottom edge: not sky, and not water, which lies smooth
-// and takes the sky's blue. Short runs either way follow their neighbours.
+// ground along its bottom edge: not sky, and not the smooth flats of water
+// (which takes the sky's blue) or of sand and mud in daylight, over which
+// a white bar reads like a border. Short runs either way follow their
+// neighbours.
 std::vector<uint8_t> groundAlongTheBottom(const Analysis &a, int columns) {
-    constexpr int kSmooth = 60;          // Sobel strength: calmer than this is smooth
-    constexpr int kDarkestWater = 60;    // mean of r, g, b
+    constexpr int kSmooth = 60;       // Sobel strength: calmer than this is smooth
+    constexpr int kDarkestWater = 60; // mean of r, g, b
+    constexpr int kDarkestSand = 150; // mean of r, g, b
     int band = std::max(2, a.height / 30); // rows of the bottom band
     cv::Mat smooth;
     cv::blur(a.edge, smooth, cv::Size(5, 5));
@@ -66,19 +69,22 @@ std::vector<uint8_t> groundAlongTheBottom(const Analysis &a, int columns) {
         int land = 0;
         for (int y = a.height - band; y < a.height; ++y) {
             const uint8_t *p = a.rgb.ptr<uint8_t>(y) + x * 3;
-            // Dark smooth blues are more often a shaded wall or a car than water.
-            bool water = smooth.at<uint16_t>(y, x) < kSmooth && p[2] > p[0] + 20 && p[2] >= p[1] &&
-                         p[0] + p[1] + p[2] > 3 * kDarkestWater;
-            // Sky found down at the bottom edge is taken at its word only
-            // where it is smooth: a grey roof can pass for an overcast sky.
-            bool sky = a.sky.at<uint8_t>(y, x) && smooth.at<uint16_t>(y, x) < kSmooth;
-            land += !sky && !water;
+            int light = p[0] + p[1] + p[2];
+            // Dark smooth blues are more often a shaded wall or a car than
+            // water. Sky found down at the bottom edge is taken at its word
+            // only where it is smooth: a grey roof can pass for an overcast sky.
+            bool flat = smooth.at<uint16_t>(y, x) < kSmooth &&
+                        (a.sky.at<uint8_t>(y, x) || light > 3 * kDarkestSand ||
+                         (p[2] > p[0] + 20 && p[2] >= p[1] && light > 3 * kDarkestWater));
+            land += !flat;
         }
         ground.at<uint8_t>(0, x) = land * 2 > band ? 255 : 0;
     }
     int run = 2 * (std::max(3, a.width / 60) / 2) + 1;
     cv::morphologyEx(ground, ground, cv::MORPH_CLOSE, cv::Mat::ones(1, run, CV_8U));
-    cv::morphologyEx(ground, ground, cv::MORPH_OPEN, cv::Mat::ones(1, run, CV_8U));
+    // A short stretch of ground would grow a lone cone at the bottom edge.
+    int shortest = 2 * (std::max(3, a.width / 10) / 2) + 1;
+    cv::morphologyEx(ground, ground, cv::MORPH_OPEN, cv::Mat::ones(1, shortest, CV_8U));
     std::vector<uint8_t> full(static_cast<size_t>(columns));
     for (int x = 0; x < columns; ++x)
         full[size_t(x)] = ground.at<uint8_t>(0, std::min(a.width - 1, int(x * a.scale)));

@@ -15,9 +15,10 @@ struct PhotoLayers {
 // Lays the ledges (ledges.h, at the working size) onto full-size layers:
 // each ledge's top edge is put on the strongest brightness step near it,
 // thickened a few pixels downward and small gaps closed; then every layer
-// gets ground near the bottom edge (nearer depths lower) in the columns
-// where the photo shows ground there, and none where it shows sky or
-// water: a flake that reaches the bottom starts again at the top.
+// gets ground near the bottom edge (nearer depths lower) in long stretches
+// of columns where the photo shows ground there, and none where it shows
+// sky, water or bright smooth flats (sand, mud): a flake that reaches the
+// bottom starts again at the top.
 PhotoLayers buildLayers(const cv::Mat &picture, const Analysis &analysis, const cv::Mat &ledges);
 
 // Layer k as indexes into snowPalette(layers.light[k]), rows top to bottom:

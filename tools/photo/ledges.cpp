@@ -234,7 +234,7 @@ double addStrongEdges(const Analysis &a, cv::Mat &ledges, double wanted) {
         for (int y = 0; y < a.height; ++y)
             for (int x = 0; x < a.width; ++x) {
                 int label = labels.at<int>(y, x);
-                if (label > 0 && right[size_t(label)] - left[size_t(label)] + 1 >= longLedge(a) * 2 &&
+                if (label > 0 && right[size_t(label)] - left[size_t(label)] + 1 >= shortestStep(a) &&
                     ledges.at<uint8_t>(y, x) == kNoLedge)
                     ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
             }

@@ -3,6 +3,7 @@
 // possible), then the regions linked to the top border that look like it,
 // then everything that floats in it.
 #include "analysis.h"
+#include "sky_cut.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -248,6 +249,8 @@ void findSky(Analysis &a) {
     cv::Mat land = a.sky == 0;
     cv::morphologyEx(land, land, cv::MORPH_OPEN, cv::Mat::ones(1, 3, CV_8U));
     a.sky = land == 0;
+    fillFloating(a.sky);
+    cutSky(a);
     fillFloating(a.sky);
     // Then only the columns' own first edges count; and when even they
     // reach the bottom, the photo shows no sky.
