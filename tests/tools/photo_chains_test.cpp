@@ -10,7 +10,7 @@
 namespace {
 
 // 400 columns: gaps up to 12 join, runs under 8 fold, and under 60 unless they
-// stand above the chain; outlines need 28, steps 32.
+// stand above the chain; outlines and steps need 48.
 constexpr int kWidth = 400, kHeight = 100;
 constexpr int kRow = 50;
 
@@ -54,10 +54,10 @@ TEST_P(ChainLength, ALoneChainIsKeptOnlyWhenLongEnoughForItsKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChainLength,
-                         ::testing::Values(Length{"short_step", kStepKind, 31, false},
-                                           Length{"long_step", kStepKind, 32, true},
-                                           Length{"short_outline", kOutlineKind, 27, false},
-                                           Length{"long_outline", kOutlineKind, 28, true},
+                         ::testing::Values(Length{"short_step", kStepKind, 47, false},
+                                           Length{"long_step", kStepKind, 48, true},
+                                           Length{"short_outline", kOutlineKind, 47, false},
+                                           Length{"long_outline", kOutlineKind, 48, true},
                                            Length{"tiny_skyline", kSkylineKind, 2, true}),
                          [](const ::testing::TestParamInfo<Length> &info) {
                              return std::string(info.param.name);
@@ -66,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChainLength,
 TEST(PhotoChains, FragmentsOfALedgeJoinAcrossALevelGapAndFillIt) {
     Map map;
     // Two pieces of a sill, each too short alone; the right one two rows lower.
-    map.draw(100, 14, 6, kStepKind);
-    map.draw(118, 14, 7, kStepKind, kRow + 2);
+    map.draw(100, 22, 6, kStepKind);
+    map.draw(126, 22, 7, kStepKind, kRow + 2);
     map.join();
-    EXPECT_EQ(map.count(), 32);
-    for (int x = 114; x < 118; ++x) {
+    EXPECT_EQ(map.count(), 48);
+    for (int x = 122; x < 126; ++x) {
         bool filled = false;
         for (int row = kRow; row <= kRow + 2; ++row)
             filled = filled || map.at(x, row) != kNoLedge;
@@ -78,7 +78,7 @@ TEST(PhotoChains, FragmentsOfALedgeJoinAcrossALevelGapAndFillIt) {
     }
     // The whole chain holds one cap: the short run of depth 7 took depth 6.
     EXPECT_EQ(map.at(100), 6);
-    EXPECT_EQ(map.at(131, kRow + 2), 6);
+    EXPECT_EQ(map.at(147, kRow + 2), 6);
 }
 
 TEST(PhotoChains, FragmentsStayApartAcrossWideGapsTheSkyOrFarDepths) {
@@ -95,11 +95,11 @@ TEST(PhotoChains, FragmentsStayApartAcrossWideGapsTheSkyOrFarDepths) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Map map;
-        // Each 16 columns: kept only when joined.
-        map.draw(100, 16, 6, kStepKind);
-        map.draw(116 + c.gap, 16, c.rightDepth, kStepKind);
+        // Each 24 columns: kept only when joined.
+        map.draw(100, 24, 6, kStepKind);
+        map.draw(124 + c.gap, 24, c.rightDepth, kStepKind);
         if (c.skyInBetween)
-            map.analysis.sky(cv::Rect(116, 0, c.gap, kHeight)).setTo(255);
+            map.analysis.sky(cv::Rect(124, 0, c.gap, kHeight)).setTo(255);
         map.join();
         EXPECT_EQ(map.count(), 0) << "two short fragments were kept as one ledge";
     }

@@ -26,8 +26,8 @@ constexpr int kGapDepths = 1;      // depths the two ends of a gap may differ by
 constexpr double kLongestGap = 0.03;
 constexpr double kTinyRun = 0.02;
 constexpr double kShortestRun = 0.15;
-constexpr double kShortestOutline = 0.07;
-constexpr double kShortestStep = 0.08;
+constexpr double kShortestOutline = 0.12;
+constexpr double kShortestStep = 0.12;
 
 int columns(const Analysis &a, double share) {
     return std::max(3, int(std::lround(share * a.width)));

@@ -30,9 +30,9 @@ int jaggedPieces(const cv::Mat &mask, cv::Mat &labels);
 // the line of a field behind it): a facade or a crest running across depth
 // bands holds one long cap instead of a row of cones with notches between
 // them. Chains
-// that stay short are dropped: outlines under 7% of the width, steps under
-// 8% (texture has short edges of its own, and a short ledge grows a lone
-// cone of snow). The skyline is kept however short.
+// that stay short are dropped: outlines and steps under 12% of the width
+// (texture has short edges of its own, and a short ledge grows a lone cone
+// of snow). The skyline is kept however short.
 void joinChains(const Analysis &analysis, const cv::Mat &kinds, cv::Mat &ledges);
 
 // Columns a step must run, alone or joined, to be kept as a ledge.
