@@ -330,11 +330,7 @@ TEST(DesktopScene, UnderXscreensaverTheUsersGrabSettingDecides) {
                                  std::string("grabDesktopImages: ") + (c.grab ? "True" : "False") +
                                      "\nchooseRandomImages: False\ngrabVideoFrames: False\n"));
         ASSERT_EQ(daemon.command("-activate"), 0);
-        pid_t saver = -1;
-        for (long long deadline = steadyMs() + kStartMs; saver < 0 && steadyMs() < deadline; sleepMs(100)) {
-            std::vector<pid_t> savers = processesOf(dir + "wintervale");
-            saver = savers.empty() ? -1 : savers[0];
-        }
+        const pid_t saver = waitForProcessOf(dir + "wintervale", kStartMs);
         ASSERT_GT(saver, 0) << "the daemon started no saver";
         // The settings' command line reaches the program as it is.
         EXPECT_EQ(readFile("/proc/" + std::to_string(saver) + "/cmdline"),

@@ -120,11 +120,7 @@ TEST(PhotoUnderXscreensaver, TheChosenPhotoShowsAtTheWindowsSizeAndSnowSettlesOn
     XscreensaverDaemon daemon(x);
     ASSERT_TRUE(daemon.start(dir + "home/", settingsCommand(dir + "wintervale", dir + "barn.jpg"), kStartMs));
     ASSERT_EQ(daemon.command("-activate"), 0);
-    pid_t saver = -1;
-    for (long long deadline = steadyMs() + kStartMs; saver < 0 && steadyMs() < deadline; sleepMs(100)) {
-        std::vector<pid_t> savers = processesOf(dir + "wintervale");
-        saver = savers.empty() ? -1 : savers[0];
-    }
+    const pid_t saver = waitForProcessOf(dir + "wintervale", kStartMs);
     ASSERT_GT(saver, 0) << "the daemon started no saver";
     EXPECT_EQ(readFile("/proc/" + std::to_string(saver) + "/cmdline"),
               dir + "wintervale" + '\0' + "/S" + '\0' + "--density" + '\0' + "1" + '\0' + "--photo" + '\0' +

@@ -41,6 +41,15 @@ std::vector<pid_t> processesOf(const std::string &binary) {
     return found;
 }
 
+pid_t waitForProcessOf(const std::string &binary, long long timeoutMs) {
+    for (long long deadline = steadyMs() + timeoutMs; steadyMs() < deadline; sleepMs(100)) {
+        std::vector<pid_t> found = processesOf(binary);
+        if (!found.empty())
+            return found[0];
+    }
+    return -1;
+}
+
 std::string environmentOf(pid_t pid, const std::string &name) {
     std::string all = readFile("/proc/" + std::to_string(pid) + "/environ");
     std::string key = name + "=";

@@ -18,6 +18,9 @@ void openToAllUsers(const std::string &dir);
 // Processes whose command line starts with `binary`, zombies left out.
 std::vector<pid_t> processesOf(const std::string &binary);
 
+// The first process of `binary` to appear within `timeoutMs`; -1 when none does.
+pid_t waitForProcessOf(const std::string &binary, long long timeoutMs);
+
 // One variable of a process's environment; "" when it is not set.
 std::string environmentOf(pid_t pid, const std::string &name);
 
