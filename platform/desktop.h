@@ -49,6 +49,10 @@ struct ImageTarget;
 ImageTarget *openImageTarget(unsigned long hostWindow);
 unsigned long imageTargetWindow(const ImageTarget *target);
 unsigned long imageTargetPixmap(const ImageTarget *target);
+// True when the host's window lies inside another window rather than on the
+// root: xscreensaver's preview pane in its settings dialog. The helper never
+// grabs the desktop into such a window, whatever the user's settings.
+bool imageTargetIsPane(const ImageTarget *target);
 // After the helper has run: what it painted, and the name it left in the
 // window's _SCREENSAVER_IMAGE_FILENAME ("desktop" for a grab of the screen,
 // a file's path, or empty when it set none: colour bars). The picture is

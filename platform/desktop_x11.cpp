@@ -232,7 +232,22 @@ struct ImageTarget {
     Pixmap pixmap;
     int width;
     int height;
+    bool pane; // the host's window has a parent other than the root
 };
+
+namespace {
+
+bool insideAnotherWindow(Display *display, Window window) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return false;
+    if (children != nullptr)
+        XFree(children);
+    return parent != None && parent != root;
+}
+
+} // namespace
 
 ImageTarget *openImageTarget(unsigned long hostWindow) {
     Display *display = XOpenDisplay(nullptr);
@@ -241,11 +256,12 @@ ImageTarget *openImageTarget(unsigned long hostWindow) {
     XErrorHandler previous = XSetErrorHandler(ignoreXError);
     Window root = DefaultRootWindow(display);
     auto *target =
-        new ImageTarget{display, hostWindow, None, None, DisplayWidth(display, 0), DisplayHeight(display, 0)};
+        new ImageTarget{display, hostWindow, None, None, DisplayWidth(display, 0), DisplayHeight(display, 0), false};
     XWindowAttributes attributes;
     if (hostWindow != 0 && XGetWindowAttributes(display, hostWindow, &attributes)) {
         target->width = attributes.width;
         target->height = attributes.height;
+        target->pane = insideAnotherWindow(display, hostWindow);
     } else {
         // The helper grabs the screen through the window: it maps it and copies
         // what it shows. With no background of its own, and kept from the
@@ -276,6 +292,10 @@ unsigned long imageTargetWindow(const ImageTarget *target) {
 
 unsigned long imageTargetPixmap(const ImageTarget *target) {
     return target->pixmap;
+}
+
+bool imageTargetIsPane(const ImageTarget *target) {
+    return target->pane;
 }
 
 bool readImageTarget(ImageTarget *target, DesktopPicture &picture, std::string &imageName) {

@@ -58,6 +58,9 @@ void askImageHelper(DesktopCapture &capture, unsigned long hostWindow, bool anyI
         capture.problem = "the picture xscreensaver-getimage painted cannot be read";
     else if (name == "desktop")
         capture.taken = capture.isDesktop = true;
+    else if (!anyImage && imageTargetIsPane(target))
+        // Colour bars, whatever the settings say: no grab goes into a pane.
+        capture.problem = "xscreensaver's preview pane cannot show the desktop";
     else if (!anyImage || name.empty())
         // Colour bars: the user's settings allow no picture of this kind.
         capture.problem = anyImage ? "xscreensaver's settings allow no image"

@@ -55,5 +55,5 @@ gtest_discover_tests(desktop_e2e_test PROPERTIES TIMEOUT 900 LABELS e2e)
 
 # The image helper's answers, with a stand-in for it, in-process.
 add_executable(desktop_capture_e2e_test e2e/desktop_capture_e2e_test.cpp)
-target_link_libraries(desktop_capture_e2e_test PRIVATE test_support)
+target_link_libraries(desktop_capture_e2e_test PRIVATE test_support PkgConfig::X11)
 gtest_discover_tests(desktop_capture_e2e_test PROPERTIES TIMEOUT 120 LABELS e2e)

@@ -7,6 +7,7 @@
 #include "tests/support/dummy_video.h"
 #include "tests/support/xvfb.h"
 
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,6 +95,42 @@ TEST(DesktopCapture, TheHelpersPropertyTellsADesktopGrabFromAFileAndFromColourBa
     DesktopCapture capture = captureDesktop(true, "/nonexistent/getimage");
     EXPECT_FALSE(capture.taken);
     EXPECT_EQ(capture.problem, "xscreensaver-getimage is not installed");
+    unsetenv("DISPLAY");
+}
+
+// xscreensaver's preview pane is a window inside its settings dialog: the
+// helper paints colour bars there whatever the user's settings, so the
+// reason names the pane, not the settings.
+TEST(DesktopCapture, InAPreviewPaneTheReasonIsThePaneNotTheSettings) {
+    XvfbServer x("160x120x24");
+    ASSERT_TRUE(x.ready());
+    setenv("DISPLAY", x.display().c_str(), 1);
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window root = DefaultRootWindow(display);
+    Window dialog = XCreateSimpleWindow(display, root, 0, 0, 160, 120, 0, 0, 0);
+    Window pane = XCreateSimpleWindow(display, dialog, 10, 10, 80, 60, 0, 0, 0);
+    XMapWindow(display, dialog);
+    XMapWindow(display, pane);
+    XSync(display, False);
+    const struct {
+        Window host;
+        std::string problem;
+    } cases[] = {
+        {pane, "xscreensaver's preview pane cannot show the desktop"},
+        {dialog, "xscreensaver's settings do not allow grabbing the desktop"},
+    };
+    for (const auto &c : cases) {
+        std::string dir = makeTempDir("getimage");
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", c.host);
+        setenv("XSCREENSAVER_WINDOW", id, 1);
+        DesktopCapture capture = captureDesktop(false, standInHelper(dir, dir + "arguments", "", 0));
+        EXPECT_FALSE(capture.taken) << id;
+        EXPECT_EQ(capture.problem, c.problem) << id;
+    }
+    XCloseDisplay(display);
+    unsetenv("XSCREENSAVER_WINDOW");
     unsetenv("DISPLAY");
 }
 
