@@ -122,7 +122,7 @@ test-windows: windows
 
 # The fuzz targets (fuzz/): libFuzzer with AddressSanitizer and UBSan, built
 # with clang in $(FUZZ_DIR)/, apart from the GCC build and its -Werror.
-# fuzz-smoke reads the inputs kept in tests/fuzz-found/ again, then runs each
+# fuzz-smoke reads the inputs kept in tests/fuzz/found/ again, then runs each
 # target for FUZZ_SECONDS from its seeds; any crash, hang, leak or sanitizer
 # report fails it, with the input left in $(FUZZ_DIR)/artifacts/.
 FUZZ_DIR ?= build-fuzz

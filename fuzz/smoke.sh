@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fuzz/smoke.sh BUILD_DIR [SECONDS]: every fuzz target, first on the inputs
-# kept in tests/fuzz-found/ (each read once), then for SECONDS (60) from its
+# kept in tests/fuzz/found/ (each read once), then for SECONDS (60) from its
 # seeds in a fresh corpus. Stops at the first crash, hang over a second,
 # leak or sanitizer report, which libFuzzer writes to BUILD_DIR/artifacts/.
 set -euo pipefail
@@ -15,7 +15,7 @@ mkdir -p "$build/artifacts"
 for target in "${targets[@]}"; do
   fuzzer=$build/fuzz-$target
   options=(-timeout=1 -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/$target-")
-  found=("$root/tests/fuzz-found/$target"/*)
+  found=("$root/tests/fuzz/found/$target"/*)
   if [[ -e ${found[0]} ]]; then
     "$fuzzer" "${options[@]}" "${found[@]}" >"$work/$target-found.log" 2>&1 ||
       { tail -n 60 "$work/$target-found.log"; echo "fuzz-smoke: $target fails on a kept input"; exit 1; }
