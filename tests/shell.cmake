@@ -1,15 +1,15 @@
 # The screensaver shell: command line, input, loading screen, start-up with
 # fixture packs in-process; the real binary end to end in Xvfb is in e2e.cmake.
 add_executable(shell_test
-  shell_command_line_test.cpp
-  shell_input_test.cpp
-  shell_loading_test.cpp
-  shell_pictures_test.cpp
-  shell_progress_test.cpp
+  shell/command_line_test.cpp
   shell/desktop_layers_test.cpp
+  shell/input_test.cpp
+  shell/loading_test.cpp
   shell/options_test.cpp
   shell/painter_test.cpp
   shell/photo_file_test.cpp
+  shell/pictures_test.cpp
+  shell/progress_test.cpp
   shell/scene_cache_test.cpp
   shell/settings_entry_test.cpp
 )

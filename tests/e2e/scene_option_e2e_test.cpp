@@ -1,7 +1,7 @@
 // `wintervale /S --scene DIR` in Xvfb: another pack shows; a pack that cannot
 // be shown gives way to the default scene with one line on stderr; options
 // that are not known warn (or, from a host, say nothing) and the run goes on.
-#include "tests/shell_screen.h"
+#include "tests/shell/screen.h"
 #include "tests/support/broken_files.h"
 #include "tests/support/fixture_pack.h"
 #include "tests/support/two_scenes.h"

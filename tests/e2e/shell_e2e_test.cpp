@@ -3,7 +3,7 @@
 #include "tests/support/broken_files.h"
 #include "tests/support/dummy_video.h"
 #include "tests/support/fixture_pack.h"
-#include "tests/shell_screen.h"
+#include "tests/shell/screen.h"
 #include "tests/support/xvfb.h"
 
 #include <X11/Xlib.h>

@@ -3,7 +3,7 @@
 #include "scene/screen.h"
 #include "shell/assets.h"
 #include "shell/progress.h"
-#include "tests/shell_screen.h"
+#include "tests/shell/screen.h"
 #include "tests/support/broken_files.h"
 #include "tests/support/dummy_video.h"
 #include "tests/support/fixture_pack.h"

@@ -1,6 +1,6 @@
 // The loading screen's line: text, then a ten-cell bar, read back as pixels.
 #include "shell/progress.h"
-#include "tests/shell_screen.h"
+#include "tests/shell/screen.h"
 #include "tests/support/dummy_video.h"
 
 namespace {
