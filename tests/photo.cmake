@@ -41,3 +41,10 @@ if(TARGET photo_derive)
     WINTERVALE_PHOTO_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tools/fixtures")
   gtest_discover_tests(photo_orientation_test DISCOVERY_TIMEOUT 30)
 endif()
+
+# The snow's shade along a ledge (layerIndexes) on layers drawn by the test.
+if(TARGET photo_derive)
+  add_executable(photo_shade_test tools/photo_shade_test.cpp)
+  target_link_libraries(photo_shade_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(photo_shade_test DISCOVERY_TIMEOUT 30)
+endif()

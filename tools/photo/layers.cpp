@@ -139,21 +139,53 @@ std::vector<uint8_t> layerIndexes(const PhotoLayers &layers, int k) {
     // the brightest of them, since snow must stand out from all of them.
     constexpr int kSurfaceRows = 4;
     const cv::Mat &bits = layers.bits;
+    const int columns = bits.cols, rows = bits.rows;
+    // Every top of the layer (a solid pixel under a free one), column by
+    // column, top down, with the brightest surface under it.
+    struct Top {
+        int y;
+        uint8_t brightest;
+    };
+    std::vector<std::vector<Top>> tops(static_cast<size_t>(columns));
+    for (int y = 0; y < rows; ++y) {
+        const uint16_t *row = bits.ptr<uint16_t>(y);
+        const uint16_t *above = y > 0 ? bits.ptr<uint16_t>(y - 1) : nullptr;
+        for (int x = 0; x < columns; ++x) {
+            if (!(row[x] >> k & 1) || (above != nullptr && (above[x] >> k & 1)))
+                continue;
+            uint8_t brightest = 0;
+            for (int below = y; below < std::min(rows, y + kSurfaceRows); ++below)
+                brightest = std::max(brightest, layers.surface.at<uint8_t>(below, x));
+            tops[size_t(x)].push_back(Top{y, brightest});
+        }
+    }
+    // Each top then takes the brightest surface among the tops near it. A
+    // pile copies its top's shade upward, so shades that change column by
+    // column would stand in it as stripes; one shade along a ledge reads as
+    // snow. Only ever brighter than the top's own surface.
+    const int reach = std::max(2, columns / 160);
+    std::vector<std::vector<uint8_t>> shades(static_cast<size_t>(columns));
+    for (int x = 0; x < columns; ++x)
+        for (const Top &top : tops[size_t(x)]) {
+            uint8_t brightest = top.brightest;
+            for (int near = std::max(0, x - reach); near <= std::min(columns - 1, x + reach); ++near)
+                for (const Top &other : tops[size_t(near)])
+                    if (std::abs(other.y - top.y) <= reach)
+                        brightest = std::max(brightest, other.brightest);
+            shades[size_t(x)].push_back(snowIndex(layers.light[k], brightest));
+        }
     std::vector<uint8_t> indexes(bits.total(), 0);
     // Row by row, with each column's run carried down: the rows are
     // contiguous in memory, the columns are not.
-    std::vector<uint8_t> runIndex(size_t(bits.cols), 0), solidAbove(size_t(bits.cols), 0);
-    for (int y = 0; y < bits.rows; ++y) {
+    std::vector<uint8_t> runIndex(size_t(columns), 0), solidAbove(size_t(columns), 0);
+    std::vector<size_t> nextTop(static_cast<size_t>(columns), 0);
+    for (int y = 0; y < rows; ++y) {
         const uint16_t *row = bits.ptr<uint16_t>(y);
-        uint8_t *out = &indexes[size_t(y) * size_t(bits.cols)];
-        for (int x = 0; x < bits.cols; ++x) {
+        uint8_t *out = &indexes[size_t(y) * size_t(columns)];
+        for (int x = 0; x < columns; ++x) {
             bool solid = row[x] >> k & 1;
-            if (solid && !solidAbove[size_t(x)]) {
-                int brightest = 0;
-                for (int below = y; below < std::min(bits.rows, y + kSurfaceRows); ++below)
-                    brightest = std::max<int>(brightest, layers.surface.at<uint8_t>(below, x));
-                runIndex[size_t(x)] = snowIndex(layers.light[k], brightest);
-            }
+            if (solid && !solidAbove[size_t(x)])
+                runIndex[size_t(x)] = shades[size_t(x)][nextTop[size_t(x)]++];
             if (solid)
                 out[x] = runIndex[size_t(x)];
             solidAbove[size_t(x)] = solid;
