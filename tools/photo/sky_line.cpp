@@ -1,0 +1,82 @@
+#include "sky_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Sobel gy averaged along the line: a step of about 3 grey levels, twice
+// what the lines a thirtieth of the height above and below it cross, so
+// that it is an edge, if a blurred one (a horizon out of focus), and not a
+// gradient's even slope (a sunset's glow).
+constexpr double kStep = 12;
+constexpr int kAwayDivisor = 30;
+constexpr double kSharper = 2;
+constexpr double kSkyColumns = 0.5; // of the width: the line must run through sky this far
+constexpr double kSameWay = 0.8;    // of those columns: where the step goes the line's way
+
+struct Line {
+    int left = 0, right = 0; // row at the first and the last column
+    double strength = 0;     // mean signed step along it
+    int columns = 0;         // columns where it runs through sky
+    int sameWay = 0;         // of those, where the step has the mean's sign
+
+    int rowAt(int x, int width) const {
+        return left + int(std::lround(double(right - left) * x / std::max(1, width - 1)));
+    }
+};
+
+// The step at (x, y), the strongest of the rows next to it in the given
+// sign: a line drawn across a slightly blurred edge may miss it by a row.
+int stepNear(const Analysis &a, int x, int y, int sign) {
+    int best = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        best = std::max(best, sign * a.gy.at<int16_t>(y + dy, x));
+    return sign * best;
+}
+
+Line measure(const Analysis &a, int left, int right, int sign) {
+    constexpr int kClear = 3; // rows of sky it needs on both sides
+    Line line{left, right, 0, 0, 0};
+    double sum = 0;
+    for (int x = 0; x < a.width; ++x) {
+        int y = line.rowAt(x, a.width);
+        if (y - kClear < 0 || y + kClear >= a.height || !a.sky.at<uint8_t>(y - kClear, x) ||
+            !a.sky.at<uint8_t>(y + kClear, x))
+            continue;
+        int step = stepNear(a, x, y, sign);
+        sum += step;
+        ++line.columns;
+        line.sameWay += sign * step > kStep / 2;
+    }
+    line.strength = line.columns ? sum / line.columns : 0;
+    return line;
+}
+
+} // namespace
+
+void cutSkyAtLine(Analysis &a) {
+    if (a.height < 20)
+        return;
+    int tilt = std::max(1, a.height / 40); // rows the line may fall or rise across the width
+    int away = std::max(2, a.height / kAwayDivisor);
+    Line best;
+    for (int sign : {1, -1})
+        for (int left = a.height / 10; left < a.height - 2; ++left)
+            for (int right = std::max(1, left - tilt); right <= std::min(a.height - 2, left + tilt); ++right) {
+                Line line = measure(a, left, right, sign);
+                if (line.columns < kSkyColumns * a.width || line.sameWay < kSameWay * line.columns ||
+                    std::abs(line.strength) <= std::abs(best.strength))
+                    continue;
+                double above = sign * measure(a, left - away, right - away, sign).strength,
+                       below = sign * measure(a, left + away, right + away, sign).strength;
+                if (sign * line.strength >= kSharper * std::max({above, below, 0.0}))
+                    best = line;
+            }
+    if (std::abs(best.strength) < kStep)
+        return;
+    for (int x = 0; x < a.width; ++x)
+        for (int y = best.rowAt(x, a.width) + 1; y < a.height; ++y)
+            a.sky.at<uint8_t>(y, x) = 0;
+}
