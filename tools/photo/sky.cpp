@@ -264,6 +264,50 @@ cv::Mat withoutSharpPatches(const Analysis &a, const cv::Mat &sky, const cv::Mat
     return kept;
 }
 
+// A cloud that touches a spire or a ridge is held up from below, and not
+// sky by fillFloating's rule; but it is smooth, and the sky lies around
+// most of it. Such islands of smooth land, most of whose border is sky,
+// are sky.
+void freeCloudsOnTheLand(const Analysis &a, cv::Mat &sky) {
+    constexpr int kSmooth = 40;            // blurred Sobel strength, as in sky_cut
+    constexpr double kMostlySky = 0.6;     // of an island's border pixels
+    constexpr double kSmallest = 0.0005;   // of the picture: smaller islands are left
+    cv::Mat smooth;
+    cv::blur(a.edge, smooth, cv::Size(5, 5));
+    cv::Mat islands = (sky == 0) & (smooth < kSmooth), labels, stats, centres;
+    int count = cv::connectedComponentsWithStats(islands, labels, stats, centres, 4, CV_32S);
+    std::vector<int> border(size_t(count), 0), bySky(size_t(count), 0);
+    const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label == 0)
+                continue;
+            bool edge = false, skyNext = false;
+            for (int i = 0; i < 4; ++i) {
+                int nx = x + dx[i], ny = y + dy[i];
+                if (nx < 0 || nx >= a.width || ny < 0 || ny >= a.height) {
+                    edge = true;
+                    continue;
+                }
+                if (labels.at<int>(ny, nx) != label) {
+                    edge = true;
+                    skyNext = skyNext || sky.at<uint8_t>(ny, nx);
+                }
+            }
+            border[size_t(label)] += edge;
+            bySky[size_t(label)] += skyNext;
+        }
+    double smallest = kSmallest * a.width * a.height;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label > 0 && stats.at<int>(label, cv::CC_STAT_AREA) >= smallest &&
+                bySky[size_t(label)] >= kMostlySky * border[size_t(label)])
+                sky.at<uint8_t>(y, x) = 255;
+        }
+}
+
 // Whatever is not sky and does not reach the bottom edge floats in the sky:
 // clouds, the moon, birds, a kite. Everything that stands is held up from
 // below.
@@ -320,6 +364,7 @@ void findSky(Analysis &a) {
     a.sky = land == 0;
     fillFloating(a.sky);
     cutSky(a);
+    freeCloudsOnTheLand(a, a.sky);
     fillFloating(a.sky);
     cutSkyAtLine(a);
     // Then only the columns' own first edges count; and when even they
