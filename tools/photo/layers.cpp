@@ -101,13 +101,14 @@ std::vector<uint8_t> groundAlongTheBottom(const Analysis &a, int columns) {
 void addLips(cv::Mat &mask, int thickness, int rise) {
     constexpr int kSteep = 2; // rows between neighbouring columns' tops: a flake slides
     constexpr int kHalfWidth = 2;
+    // Row by row: the rows are contiguous in memory, the columns are not.
     std::vector<int> top(size_t(mask.cols), -1);
-    for (int x = 0; x < mask.cols; ++x)
-        for (int y = 0; y < mask.rows; ++y)
-            if (mask.at<uint8_t>(y, x)) {
+    for (int y = mask.rows - 1; y >= 0; --y) {
+        const uint8_t *row = mask.ptr<uint8_t>(y);
+        for (int x = 0; x < mask.cols; ++x)
+            if (row[x])
                 top[size_t(x)] = y;
-                break;
-            }
+    }
     std::vector<int> lips;
     int risen = 0; // rows climbed or fallen along the steep stretch since the last lip
     for (int x = 1; x + 1 < mask.cols; ++x) {

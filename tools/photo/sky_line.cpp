@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,8 @@ constexpr int kAwayDivisor = 30;
 constexpr double kSharper = 2;
 constexpr double kSkyColumns = 0.5; // of the width: the line must run through sky this far
 constexpr double kSameWay = 0.8;    // of those columns: where the step goes the line's way
+
+constexpr int kClear = 3; // rows of sky a line needs on both sides
 
 struct Line {
     int left = 0, right = 0; // row at the first and the last column
@@ -37,7 +40,6 @@ int stepNear(const Analysis &a, int x, int y, int sign) {
 }
 
 Line measure(const Analysis &a, int left, int right, int sign) {
-    constexpr int kClear = 3; // rows of sky it needs on both sides
     Line line{left, right, 0, 0, 0};
     double sum = 0;
     for (int x = 0; x < a.width; ++x) {
@@ -61,9 +63,17 @@ void cutSkyAtLine(Analysis &a) {
         return;
     int tilt = std::max(1, a.height / 40); // rows the line may fall or rise across the width
     int away = std::max(2, a.height / kAwayDivisor);
+    // Sky in each row. A column's sky runs down from the top, mostly, so a
+    // line whose highest row holds too little sky cannot run through
+    // enough of it: such rows are not tried.
+    std::vector<int> skyInRow(size_t(a.height));
+    for (int y = 0; y < a.height; ++y)
+        skyInRow[size_t(y)] = cv::countNonZero(a.sky.row(y));
     Line best;
     for (int sign : {1, -1})
-        for (int left = a.height / 10; left < a.height - 2; ++left)
+        for (int left = a.height / 10; left < a.height - 2; ++left) {
+            if (skyInRow[size_t(std::min(a.height - 1, std::max(0, left - tilt) + kClear))] < kSkyColumns * a.width)
+                continue;
             for (int right = std::max(1, left - tilt); right <= std::min(a.height - 2, left + tilt); ++right) {
                 Line line = measure(a, left, right, sign);
                 if (line.columns < kSkyColumns * a.width || line.sameWay < kSameWay * line.columns ||
@@ -74,6 +84,7 @@ void cutSkyAtLine(Analysis &a) {
                 if (sign * line.strength >= kSharper * std::max({above, below, 0.0}))
                     best = line;
             }
+        }
     if (std::abs(best.strength) < kStep)
         return;
     for (int x = 0; x < a.width; ++x)
