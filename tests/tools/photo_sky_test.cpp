@@ -46,24 +46,41 @@ Analysis skyOf(const cv::Mat &picture) {
 
 // A calm sea under a pale sky: the sea is as smooth as the sky and blue
 // too, but the sky ends at the horizon, where snow would lie on the far
-// shore, and not at the beach.
-TEST(PhotoSky, EndsAtTheHorizonOfASea) {
+// shore, and not at the beach. Drawn level, and sagging in the middle as
+// a far range does or a horizon seen through a wide lens.
+struct Horizon {
+    const char *name;
+    int sag; // rows the horizon lies lower in the middle than at the sides
+};
+
+class PhotoSeaHorizon : public ::testing::TestWithParam<Horizon> {};
+
+TEST_P(PhotoSeaHorizon, TheSkyEndsAtIt) {
     constexpr int kHorizon = 100, kBeach = 200;
+    int sag = GetParam().sag;
+    auto horizonAt = [&](int x) { return kHorizon + int(std::lround(sag * std::sin(M_PI * x / (kWidth - 1)))); };
     cv::Mat picture(kHeight, kWidth, CV_8UC3);
-    for (int y = 0; y < kBeach; ++y) {
-        // r g b: the sky a little paler towards the horizon, the sea a
-        // shade darker than the sky there.
-        cv::Vec3b colour = y < kHorizon ? cv::Vec3b(uint8_t(110 + y / 4), uint8_t(150 + y / 4), 225)
-                                        : cv::Vec3b(123, 163, 219);
-        picture.row(y).setTo(cv::Scalar(colour[0], colour[1], colour[2]));
-    }
+    for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kBeach; ++y) {
+            // r g b: the sky a little paler towards the horizon, the sea a
+            // shade darker than the sky there.
+            // A little blurred, as a far horizon is.
+            cv::Vec3d sky(110 + y / 4.0, 150 + y / 4.0, 225), sea(123, 163, 219);
+            double t = std::clamp((y - horizonAt(x) + 2) / 4.0, 0.0, 1.0);
+            cv::Vec3d colour = sky * (1 - t) + sea * t;
+            picture.at<cv::Vec3b>(y, x) = cv::Vec3b(uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]));
+        }
     drawField(picture, kBeach);
     Analysis a = skyOf(picture);
+    std::vector<int> bottom = skyBottom(a);
     int atTheHorizon = 0;
-    for (int row : skyBottom(a))
-        atTheHorizon += row >= kHorizon - 4 && row <= kHorizon + 2;
+    for (int x = 0; x < kWidth; ++x)
+        atTheHorizon += bottom[size_t(x)] >= horizonAt(x) - 4 && bottom[size_t(x)] <= horizonAt(x) + 2;
     EXPECT_GE(atTheHorizon, kWidth * 9 / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PhotoSeaHorizon, ::testing::Values(Horizon{"level", 0}, Horizon{"sagging", 6}),
+                         [](const ::testing::TestParamInfo<Horizon> &info) { return std::string(info.param.name); });
 
 // A sky that darkens through a band of haze, steeply but softly, with no
 // line in it: it stays sky down to the field.

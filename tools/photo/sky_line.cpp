@@ -1,5 +1,7 @@
 #include "sky_line.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -56,6 +58,36 @@ Line measure(const Analysis &a, int left, int right, int sign) {
     return line;
 }
 
+// Where the line's edge lies in each column. A horizon need not be
+// straight (a range that sags, a camera held askew), so each stretch of
+// columns follows the strongest step of the line's sign within `reach`
+// rows of it, where that is clearly stronger than the step on the line (a
+// blurred edge, about as strong over many rows, keeps to the line), and
+// the rows are evened out along the width, a sixteenth of it at a time.
+std::vector<int> followEdge(const Analysis &a, const Line &line, int sign, int reach) {
+    cv::Mat step;
+    a.gy.convertTo(step, CV_32F, sign);
+    cv::blur(step, step, cv::Size(std::max(3, a.width / 40) | 1, 1));
+    std::vector<int> rows(size_t(a.width));
+    for (int x = 0; x < a.width; ++x) {
+        int row = line.rowAt(x, a.width), best = row;
+        constexpr float kClearlyStronger = 1.5f;
+        float strongest = kClearlyStronger * std::max(0.0f, step.at<float>(row, x)) + float(kStep) / 4;
+        for (int y = std::max(1, row - reach); y <= std::min(a.height - 2, row + reach); ++y)
+            if (step.at<float>(y, x) > strongest)
+                best = y, strongest = step.at<float>(y, x);
+        rows[size_t(x)] = best;
+    }
+    int half = std::max(1, a.width / 32);
+    std::vector<int> even(rows.size()), window;
+    for (int x = 0; x < a.width; ++x) {
+        window.assign(rows.begin() + std::max(0, x - half), rows.begin() + std::min(a.width, x + half + 1));
+        std::nth_element(window.begin(), window.begin() + long(window.size() / 2), window.end());
+        even[size_t(x)] = window[window.size() / 2];
+    }
+    return even;
+}
+
 } // namespace
 
 void cutSkyAtLine(Analysis &a) {
@@ -70,6 +102,7 @@ void cutSkyAtLine(Analysis &a) {
     for (int y = 0; y < a.height; ++y)
         skyInRow[size_t(y)] = cv::countNonZero(a.sky.row(y));
     Line best;
+    int bestSign = 1;
     for (int sign : {1, -1})
         for (int left = a.height / 10; left < a.height - 2; ++left) {
             if (skyInRow[size_t(std::min(a.height - 1, std::max(0, left - tilt) + kClear))] < kSkyColumns * a.width)
@@ -82,12 +115,13 @@ void cutSkyAtLine(Analysis &a) {
                 double above = sign * measure(a, left - away, right - away, sign).strength,
                        below = sign * measure(a, left + away, right + away, sign).strength;
                 if (sign * line.strength >= kSharper * std::max({above, below, 0.0}))
-                    best = line;
+                    best = line, bestSign = sign;
             }
         }
     if (std::abs(best.strength) < kStep)
         return;
+    std::vector<int> rows = followEdge(a, best, bestSign, away);
     for (int x = 0; x < a.width; ++x)
-        for (int y = best.rowAt(x, a.width) + 1; y < a.height; ++y)
+        for (int y = rows[size_t(x)] + 1; y < a.height; ++y)
             a.sky.at<uint8_t>(y, x) = 0;
 }
