@@ -19,9 +19,9 @@ void drawField(cv::Mat &picture, int top) {
     for (int y = top; y < picture.rows; ++y)
         for (int x = 0; x < picture.cols; ++x) {
             int grain = rng.uniform(-40, 41);
-            picture.at<cv::Vec3b>(y, x) = cv::Vec3b(cv::saturate_cast<uint8_t>(70 + grain),
-                                                    cv::saturate_cast<uint8_t>(110 + grain),
-                                                    cv::saturate_cast<uint8_t>(40 + grain / 2));
+            picture.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(cv::saturate_cast<uint8_t>(70 + grain), cv::saturate_cast<uint8_t>(110 + grain),
+                          cv::saturate_cast<uint8_t>(40 + grain / 2));
         }
 }
 
@@ -58,7 +58,9 @@ class PhotoSeaHorizon : public ::testing::TestWithParam<Horizon> {};
 TEST_P(PhotoSeaHorizon, TheSkyEndsAtIt) {
     constexpr int kHorizon = 100, kBeach = 200;
     int sag = GetParam().sag;
-    auto horizonAt = [&](int x) { return kHorizon + int(std::lround(sag * std::sin(M_PI * x / (kWidth - 1)))); };
+    auto horizonAt = [&](int x) {
+        return kHorizon + int(std::lround(sag * std::sin(M_PI * x / (kWidth - 1))));
+    };
     cv::Mat picture(kHeight, kWidth, CV_8UC3);
     for (int x = 0; x < kWidth; ++x)
         for (int y = 0; y < kBeach; ++y) {
@@ -68,7 +70,8 @@ TEST_P(PhotoSeaHorizon, TheSkyEndsAtIt) {
             cv::Vec3d sky(110 + y / 4.0, 150 + y / 4.0, 225), sea(123, 163, 219);
             double t = std::clamp((y - horizonAt(x) + 2) / 4.0, 0.0, 1.0);
             cv::Vec3d colour = sky * (1 - t) + sea * t;
-            picture.at<cv::Vec3b>(y, x) = cv::Vec3b(uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]));
+            picture.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]));
         }
     drawField(picture, kBeach);
     Analysis a = skyOf(picture);
@@ -79,8 +82,11 @@ TEST_P(PhotoSeaHorizon, TheSkyEndsAtIt) {
     EXPECT_GE(atTheHorizon, kWidth * 9 / 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PhotoSeaHorizon, ::testing::Values(Horizon{"level", 0}, Horizon{"sagging", 6}),
-                         [](const ::testing::TestParamInfo<Horizon> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, PhotoSeaHorizon,
+                         ::testing::Values(Horizon{"level", 0}, Horizon{"sagging", 6}),
+                         [](const ::testing::TestParamInfo<Horizon> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A sky that darkens through a band of haze, steeply but softly, with no
 // line in it: it stays sky down to the field.

@@ -105,9 +105,11 @@ void cutSkyAtLine(Analysis &a) {
     int bestSign = 1;
     for (int sign : {1, -1})
         for (int left = a.height / 10; left < a.height - 2; ++left) {
-            if (skyInRow[size_t(std::min(a.height - 1, std::max(0, left - tilt) + kClear))] < kSkyColumns * a.width)
+            if (skyInRow[size_t(std::min(a.height - 1, std::max(0, left - tilt) + kClear))] <
+                kSkyColumns * a.width)
                 continue;
-            for (int right = std::max(1, left - tilt); right <= std::min(a.height - 2, left + tilt); ++right) {
+            for (int right = std::max(1, left - tilt); right <= std::min(a.height - 2, left + tilt);
+                 ++right) {
                 Line line = measure(a, left, right, sign);
                 if (line.columns < kSkyColumns * a.width || line.sameWay < kSameWay * line.columns ||
                     std::abs(line.strength) <= std::abs(best.strength))
