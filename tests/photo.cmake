@@ -15,6 +15,14 @@ if(TARGET photo_derive)
   add_executable(photo_chains_test tools/photo_chains_test.cpp)
   target_link_libraries(photo_chains_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
   gtest_discover_tests(photo_chains_test DISCOVERY_TIMEOUT 30)
+  # The sky finder (tools/photo/sky.cpp) on pictures drawn by the test.
+  add_executable(photo_sky_test tools/photo_sky_test.cpp)
+  target_link_libraries(photo_sky_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(photo_sky_test DISCOVERY_TIMEOUT 30)
+  # The layers made of a ledge map (tools/photo/layers.cpp) drawn by the test.
+  add_executable(photo_lips_test tools/photo_lips_test.cpp)
+  target_link_libraries(photo_lips_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(photo_lips_test DISCOVERY_TIMEOUT 30)
 endif()
 
 # wintervale-photo on small real photos (tests/tools/fixtures/) with their

@@ -44,7 +44,8 @@ void preparePicture(const cv::Mat &picture, Analysis &analysis);
 
 // The sky: per column the boundary from the vertical gradient, grown over
 // smooth sky-coloured regions linked to the top border, with everything it
-// encloses (clouds, the moon, birds) counted as sky.
+// encloses (clouds, the moon, birds) counted as sky, and ending at a sea's
+// horizon or a hazy range's top when a straight line runs across it.
 void findSky(Analysis &analysis);
 
 // Graph segmentation of everything below the sky, with each segment's extent.

@@ -16,6 +16,7 @@ constexpr double kThickness = 4;     // a ledge, downward from its top edge
 constexpr double kGapClosed = 6;     // horizontal gaps closed up to about this width
 constexpr double kNearGround = 12;   // the nearest depth's ground: this many rows above the bottom
 constexpr double kGroundStep = 2.5;  // each farther depth's ground this much higher
+constexpr double kLipRise = 10;      // a flat lip on a steep ledge at most this many rows apart
 
 int scaledRows(double rows, int height) {
     return std::max(1, int(std::lround(rows * height / 1080.0)));
@@ -91,6 +92,49 @@ std::vector<uint8_t> groundAlongTheBottom(const Analysis &a, int columns) {
     return full;
 }
 
+// A flake that lands on a ledge slides off it while the next column's top
+// lies lower, so a roof edge or a crest steeper than one row per column
+// holds no snow at all: every flake runs down it. Short flat lips along it,
+// each as wide as a few flakes, stop some, and snow lies along the edge in
+// lumps as on a real roof. Only the topmost surface of each column gets
+// them, and only where both neighbours have one.
+void addLips(cv::Mat &mask, int thickness, int rise) {
+    constexpr int kSteep = 2; // rows between neighbouring columns' tops: a flake slides
+    constexpr int kHalfWidth = 2;
+    // Row by row: the rows are contiguous in memory, the columns are not.
+    std::vector<int> top(size_t(mask.cols), -1);
+    for (int y = mask.rows - 1; y >= 0; --y) {
+        const uint8_t *row = mask.ptr<uint8_t>(y);
+        for (int x = 0; x < mask.cols; ++x)
+            if (row[x])
+                top[size_t(x)] = y;
+    }
+    std::vector<int> lips;
+    int risen = 0; // rows climbed or fallen along the steep stretch since the last lip
+    for (int x = 1; x + 1 < mask.cols; ++x) {
+        int here = top[size_t(x)], left = top[size_t(x - 1)], right = top[size_t(x + 1)];
+        if (here < 0 || left < 0 || right < 0) {
+            risen = 0;
+            continue;
+        }
+        int fall = std::max(std::abs(right - here), std::abs(left - here));
+        if (fall < kSteep) {
+            risen = 0;
+            continue;
+        }
+        risen += std::abs(right - here);
+        if (risen >= rise || (here < left && here < right)) {
+            lips.push_back(x);
+            risen = 0;
+        }
+    }
+    for (int x : lips) {
+        int y = top[size_t(x)];
+        int left = std::max(0, x - kHalfWidth), right = std::min(mask.cols - 1, x + kHalfWidth);
+        mask(cv::Rect(left, y, right - left + 1, std::min(thickness, mask.rows - y))).setTo(255);
+    }
+}
+
 cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges, int k,
                   const std::vector<uint8_t> &ground) {
     int height = grey.rows, thickness = scaledRows(kThickness, height);
@@ -104,6 +148,7 @@ cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
     // every ledge by a column.
     cv::Mat across = cv::Mat::ones(1, 2 * (scaledRows(kGapClosed, height) / 2) + 1, CV_8U);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, across);
+    addLips(mask, thickness, scaledRows(kLipRise, height));
     int groundTop = std::max(0, height - scaledRows(kNearGround + kGroundStep * (kDepthLayers - 1 - k), height));
     for (int x = 0; x < mask.cols; ++x)
         if (ground[size_t(x)])

@@ -1,9 +1,12 @@
 // The sky: per column, the first strong vertical-gradient edge from the top
 // (the threshold chosen so sky and ground each come out as uniform as
 // possible), then the regions linked to the top border that look like it,
-// then everything that floats in it.
+// less pale patches that meet its own blue along a sharp edge, then
+// everything that floats in it; checked by grabCut (sky_cut.h) and cut at
+// a straight line across it (sky_line.h).
 #include "analysis.h"
 #include "sky_cut.h"
+#include "sky_line.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -13,6 +16,10 @@
 #include <cstdlib>
 
 namespace {
+
+// Squared Mahalanobis distance from the sky model within which a colour is
+// the sky's own.
+constexpr double kNearSky = 9;
 
 // Sums of the colour moments over a set of pixels: r, g, b, then rr, gg, bb,
 // rg, rb, gb.
@@ -113,22 +120,34 @@ std::vector<int> columnBoundary(const Analysis &a, int &chosenThreshold) {
     return bestRows;
 }
 
-// Mean colour and inverse covariance of the pixels marked in mask.
-bool skyModel(const Analysis &a, const cv::Mat &mask, cv::Vec3d &mean, cv::Matx33d &inverse) {
-    Moments m{};
-    double count = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (mask.at<uint8_t>(y, x)) {
-                addPixel(m, a.rgb.ptr<uint8_t>(y) + x * 3);
+// Mean colour and inverse covariance of the pixels marked in mask; after
+// the first round, made again from the pixels near the last round's colour
+// only: the sky's own blue, without the clouds and whatever pale wall the
+// columns ran through.
+bool skyModel(const Analysis &a, const cv::Mat &mask, int rounds, cv::Vec3d &mean, cv::Matx33d &inverse) {
+    for (int round = 0; round < rounds; ++round) {
+        Moments m{};
+        double count = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                if (!mask.at<uint8_t>(y, x))
+                    continue;
+                const uint8_t *p = a.rgb.ptr<uint8_t>(y) + x * 3;
+                if (round > 0) {
+                    cv::Vec3d d(p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]);
+                    if (d.dot(inverse * d) > kNearSky)
+                        continue;
+                }
+                addPixel(m, p);
                 ++count;
             }
-    if (count < 50)
-        return false;
-    mean = cv::Vec3d(m[0] / count, m[1] / count, m[2] / count);
-    // A floor on the spread: a flat sky would make every other shade "far".
-    cv::Matx33d c = covariance(m, count) + cv::Matx33d::eye() * 60.0;
-    inverse = c.inv();
+        if (count < 50)
+            return round > 0;
+        mean = cv::Vec3d(m[0] / count, m[1] / count, m[2] / count);
+        // A floor on the spread: a flat sky would make every other shade "far".
+        cv::Matx33d c = covariance(m, count) + cv::Matx33d::eye() * 60.0;
+        inverse = c.inv();
+    }
     return true;
 }
 
@@ -154,6 +173,20 @@ cv::Mat skyLike(const Analysis &a, int threshold, const cv::Vec3d &mean, const c
         }
     }
     return like;
+}
+
+// Pixels near the colour of the model.
+cv::Mat nearColour(const Analysis &a, const cv::Vec3d &mean, const cv::Matx33d &inverse) {
+    cv::Mat near(a.height, a.width, CV_8U, cv::Scalar(0));
+    for (int y = 0; y < a.height; ++y) {
+        const uint8_t *p = a.rgb.ptr<uint8_t>(y);
+        for (int x = 0; x < a.width; ++x, p += 3) {
+            cv::Vec3d d(p[0] - mean[0], p[1] - mean[1], p[2] - mean[2]);
+            if (d.dot(inverse * d) < kNearSky)
+                near.at<uint8_t>(y, x) = 255;
+        }
+    }
+    return near;
 }
 
 // The edge filter sees a column's neighbours too, so a tower's side stops
@@ -197,6 +230,84 @@ cv::Mat linkedTo(const cv::Mat &candidates, const cv::Mat &seed) {
     return out;
 }
 
+// The parts of the sky found that are not of the sky's own colour are
+// clouds, haze and glow, which fade into it; or a pale tower or wall that
+// the columns ran through, which meets it along a sharp edge. Those go to
+// the ground.
+cv::Mat withoutSharpPatches(const Analysis &a, const cv::Mat &sky, const cv::Mat &core) {
+    constexpr double kSharp = 90; // mean Sobel strength along the patch's border
+    cv::Mat patches = sky & ~core, labels;
+    int count = cv::connectedComponents(patches, labels, 8, CV_32S);
+    std::vector<double> sum(size_t(count), 0), border(size_t(count), 0);
+    const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label == 0)
+                continue;
+            for (int i = 0; i < 4; ++i) {
+                int nx = x + dx[i], ny = y + dy[i];
+                if (nx >= 0 && nx < a.width && ny >= 0 && ny < a.height && core.at<uint8_t>(ny, nx)) {
+                    sum[size_t(label)] += a.edge.at<uint16_t>(y, x);
+                    ++border[size_t(label)];
+                    break;
+                }
+            }
+        }
+    cv::Mat kept = sky.clone();
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label > 0 && border[size_t(label)] > 0 && sum[size_t(label)] / border[size_t(label)] > kSharp)
+                kept.at<uint8_t>(y, x) = 0;
+        }
+    return kept;
+}
+
+// A cloud that touches a spire or a ridge is held up from below, and not
+// sky by fillFloating's rule; but it is smooth, and the sky lies around
+// most of it. Such islands of smooth land, most of whose border is sky,
+// are sky.
+void freeCloudsOnTheLand(const Analysis &a, cv::Mat &sky) {
+    constexpr int kSmooth = 40;            // blurred Sobel strength, as in sky_cut
+    constexpr double kMostlySky = 0.6;     // of an island's border pixels
+    constexpr double kSmallest = 0.0005;   // of the picture: smaller islands are left
+    cv::Mat smooth;
+    cv::blur(a.edge, smooth, cv::Size(5, 5));
+    cv::Mat islands = (sky == 0) & (smooth < kSmooth), labels, stats, centres;
+    int count = cv::connectedComponentsWithStats(islands, labels, stats, centres, 4, CV_32S);
+    std::vector<int> border(size_t(count), 0), bySky(size_t(count), 0);
+    const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label == 0)
+                continue;
+            bool edge = false, skyNext = false;
+            for (int i = 0; i < 4; ++i) {
+                int nx = x + dx[i], ny = y + dy[i];
+                if (nx < 0 || nx >= a.width || ny < 0 || ny >= a.height) {
+                    edge = true;
+                    continue;
+                }
+                if (labels.at<int>(ny, nx) != label) {
+                    edge = true;
+                    skyNext = skyNext || sky.at<uint8_t>(ny, nx);
+                }
+            }
+            border[size_t(label)] += edge;
+            bySky[size_t(label)] += skyNext;
+        }
+    double smallest = kSmallest * a.width * a.height;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label > 0 && stats.at<int>(label, cv::CC_STAT_AREA) >= smallest &&
+                bySky[size_t(label)] >= kMostlySky * border[size_t(label)])
+                sky.at<uint8_t>(y, x) = 255;
+        }
+}
+
 // Whatever is not sky and does not reach the bottom edge floats in the sky:
 // clouds, the moon, birds, a kite. Everything that stands is held up from
 // below.
@@ -234,7 +345,7 @@ void findSky(Analysis &a) {
             a.sky(cv::Rect(x, 0, 1, rows[size_t(x)])).setTo(255);
     cv::Vec3d mean;
     cv::Matx33d inverse;
-    if (!skyModel(a, a.sky, mean, inverse)) {
+    if (!skyModel(a, a.sky, 1, mean, inverse)) {
         a.sky.setTo(0);
         return;
     }
@@ -244,6 +355,8 @@ void findSky(Analysis &a) {
     top.row(0).setTo(255);
     cv::Mat like = skyLike(a, threshold, mean, inverse);
     a.sky = linkedTo(like, a.sky | (top & like));
+    if (skyModel(a, columns, 3, mean, inverse))
+        a.sky = withoutSharpPatches(a, a.sky, a.sky & nearColour(a, mean, inverse));
     // Slivers of land one or two pixels wide are the blur of a side edge
     // (or a wire): sky.
     cv::Mat land = a.sky == 0;
@@ -251,7 +364,9 @@ void findSky(Analysis &a) {
     a.sky = land == 0;
     fillFloating(a.sky);
     cutSky(a);
+    freeCloudsOnTheLand(a, a.sky);
     fillFloating(a.sky);
+    cutSkyAtLine(a);
     // Then only the columns' own first edges count; and when even they
     // reach the bottom, the photo shows no sky.
     if (floods(a.sky)) {
