@@ -211,6 +211,17 @@ void continueColumns(Analysis &a, const cv::Vec3d &mean, const cv::Matx33d &inve
     }
 }
 
+// Sets `mask` to `value` over each component of `labels` (0 is none) that
+// `chosen` picks.
+void setChosen(const cv::Mat &labels, const std::vector<uint8_t> &chosen, cv::Mat &mask, uint8_t value) {
+    for (int y = 0; y < labels.rows; ++y)
+        for (int x = 0; x < labels.cols; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label > 0 && chosen[size_t(label)])
+                mask.at<uint8_t>(y, x) = value;
+        }
+}
+
 // Keeps the parts of `candidates` connected to a pixel of `seed`.
 cv::Mat linkedTo(const cv::Mat &candidates, const cv::Mat &seed) {
     cv::Mat labels;
@@ -221,12 +232,7 @@ cv::Mat linkedTo(const cv::Mat &candidates, const cv::Mat &seed) {
             if (seed.at<uint8_t>(y, x))
                 keep[size_t(labels.at<int>(y, x))] = 1;
     cv::Mat out(seed.size(), CV_8U, cv::Scalar(0));
-    for (int y = 0; y < seed.rows; ++y)
-        for (int x = 0; x < seed.cols; ++x) {
-            int label = labels.at<int>(y, x);
-            if (label > 0 && keep[size_t(label)])
-                out.at<uint8_t>(y, x) = 255;
-        }
+    setChosen(labels, keep, out, 255);
     return out;
 }
 
@@ -254,13 +260,11 @@ cv::Mat withoutSharpPatches(const Analysis &a, const cv::Mat &sky, const cv::Mat
                 }
             }
         }
+    std::vector<uint8_t> sharp(size_t(count), 0);
+    for (size_t label = 1; label < sharp.size(); ++label)
+        sharp[label] = border[label] > 0 && sum[label] / border[label] > kSharp;
     cv::Mat kept = sky.clone();
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            int label = labels.at<int>(y, x);
-            if (label > 0 && border[size_t(label)] > 0 && sum[size_t(label)] / border[size_t(label)] > kSharp)
-                kept.at<uint8_t>(y, x) = 0;
-        }
+    setChosen(labels, sharp, kept, 0);
     return kept;
 }
 
@@ -299,13 +303,11 @@ void freeCloudsOnTheLand(const Analysis &a, cv::Mat &sky) {
             bySky[size_t(label)] += skyNext;
         }
     double smallest = kSmallest * a.width * a.height;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            int label = labels.at<int>(y, x);
-            if (label > 0 && stats.at<int>(label, cv::CC_STAT_AREA) >= smallest &&
-                bySky[size_t(label)] >= kMostlySky * border[size_t(label)])
-                sky.at<uint8_t>(y, x) = 255;
-        }
+    std::vector<uint8_t> clouds(size_t(count), 0);
+    for (int label = 1; label < count; ++label)
+        clouds[size_t(label)] = stats.at<int>(label, cv::CC_STAT_AREA) >= smallest &&
+                                bySky[size_t(label)] >= kMostlySky * border[size_t(label)];
+    setChosen(labels, clouds, sky, 255);
 }
 
 // Whatever is not sky and does not reach the bottom edge floats in the sky:
@@ -314,15 +316,10 @@ void freeCloudsOnTheLand(const Analysis &a, cv::Mat &sky) {
 void fillFloating(cv::Mat &sky) {
     cv::Mat ground = sky == 0, labels;
     int count = cv::connectedComponents(ground, labels, 8, CV_32S);
-    std::vector<uint8_t> standing(size_t(count), 0);
+    std::vector<uint8_t> floating(size_t(count), 1);
     for (int x = 0; x < sky.cols; ++x)
-        standing[size_t(labels.at<int>(sky.rows - 1, x))] = 1;
-    for (int y = 0; y < sky.rows; ++y)
-        for (int x = 0; x < sky.cols; ++x) {
-            int label = labels.at<int>(y, x);
-            if (label > 0 && !standing[size_t(label)])
-                sky.at<uint8_t>(y, x) = 255;
-        }
+        floating[size_t(labels.at<int>(sky.rows - 1, x))] = 0;
+    setChosen(labels, floating, sky, 255);
 }
 
 // Sky down to the bottom edge over half the width: the picture has no
