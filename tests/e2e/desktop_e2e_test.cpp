@@ -112,7 +112,7 @@ struct Band {
 Band snowAbove(const Screenshot &before, const Screenshot &after, int left, int right, int top) {
     Band band;
     long long blue = 0, pixels = 0;
-    for (int x = std::max(left, 0); x < std::min(right, kWidth); ++x) {
+    for (int x = std::max(left, 0); x < std::min(right, after.width); ++x) {
         ++band.width;
         bool found = false;
         for (int y = std::max(top - 3, 0); y < top; ++y)
@@ -130,8 +130,8 @@ Band snowAbove(const Screenshot &before, const Screenshot &after, int left, int 
 int brightenedIn(const Screenshot &before, const Screenshot &after, int left, int right, int top,
                  int bottom) {
     int count = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y)
-        for (int x = std::max(left, 0); x < std::min(right, kWidth); ++x)
+    for (int y = std::max(top, 0); y < std::min(bottom, after.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, after.width); ++x)
             count += brightened(before, after, x, y);
     return count;
 }
@@ -354,6 +354,63 @@ TEST(DesktopScene, UnderXscreensaverTheUsersGrabSettingDecides) {
                 lines += line + "\n";
         EXPECT_EQ(lines, c.line) << log;
     }
+}
+
+// Two monitors side by side: the daemon starts a saver for each, in a window
+// that does not stand at the screen's corner. Each must show its own part of
+// the desktop and place the windows on it where they stand.
+TEST(DesktopScene, UnderXscreensaverOnTwoMonitorsEachWindowGetsItsSnow) {
+    std::string reason = XscreensaverDaemon::unavailable();
+    if (!reason.empty())
+        GTEST_SKIP() << reason;
+    XvfbServer x(std::to_string(2 * kWidth) + "x" + std::to_string(kHeight) + "x24", {"-ac"});
+    ASSERT_TRUE(x.ready());
+    const std::string half = std::to_string(kWidth) + "/169x" + std::to_string(kHeight) + "/127";
+    int status = -1;
+    x.tool({"xrandr", "--setmonitor", "left", half + "+0+0", "screen"}, &status);
+    ASSERT_EQ(status, 0);
+    x.tool({"xrandr", "--setmonitor", "right", half + "+" + std::to_string(kWidth) + "+0", "none"}, &status);
+    ASSERT_EQ(status, 0);
+    x.tool({"xsetroot", "-solid", kRootColour});
+    ASSERT_GT(x.start(which("openbox"), {}), 0);
+    ASSERT_TRUE(waitForWindowManager(x));
+    const unsigned long left = openClock(x, "200x150+100+200"), right = openClock(x, "200x150+840+150");
+    ASSERT_NE(left, 0u);
+    ASSERT_NE(right, 0u);
+    sleepMs(1000);
+    const Frame onLeft = frameOf(x, left), onRight = frameOf(x, right);
+    ASSERT_LE(onLeft.right, kWidth);
+    ASSERT_GE(onRight.left, kWidth);
+    Screenshot before = steadyScreen(x);
+    ASSERT_FALSE(before.rgb.empty());
+
+    std::string dir = saverWithPack("desktop-two-monitors", false);
+    openToAllUsers(dir);
+    XscreensaverDaemon daemon(x);
+    ASSERT_TRUE(daemon.start(dir + "home/", dir + "wintervale /S --desktop", kStartMs,
+                             "grabDesktopImages: True\nchooseRandomImages: False\ngrabVideoFrames: False\n"));
+    ASSERT_EQ(daemon.command("-activate"), 0);
+    ASSERT_GT(waitForProcessOf(dir + "wintervale", kStartMs), 0) << "the daemon started no saver";
+    for (long long deadline = steadyMs() + kStartMs;
+         processesOf(dir + "wintervale").size() < 2 && steadyMs() < deadline;)
+        sleepMs(200);
+    EXPECT_EQ(processesOf(dir + "wintervale").size(), 2u) << "not one saver per monitor";
+
+    Band snowLeft, snowRight;
+    Screenshot after;
+    for (long long deadline = steadyMs() + kSnowMs; steadyMs() < deadline;) {
+        after = steadyScreen(x);
+        ASSERT_FALSE(after.rgb.empty());
+        snowLeft = snowAbove(before, after, onLeft.left, onLeft.right, onLeft.top);
+        snowRight = snowAbove(before, after, onRight.left, onRight.right, onRight.top);
+        if (snowLeft.columns * 4 >= snowLeft.width && snowRight.columns * 4 >= snowRight.width)
+            break;
+    }
+    EXPECT_LE(changedShare(before, after), 0.05) << "the monitors do not show the desktop";
+    EXPECT_GE(snowLeft.columns * 4, snowLeft.width) << "little snow on the left monitor's window";
+    EXPECT_GE(snowRight.columns * 4, snowRight.width) << "little snow on the right monitor's window";
+    ASSERT_EQ(daemon.command("-deactivate"), 0);
+    daemon.stop(20000);
 }
 
 // --host-images under the daemon, with the user's settings choosing a random

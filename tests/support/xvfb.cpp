@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <regex>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -272,12 +273,17 @@ bool XvfbServer::moveMouse(int x, int y) {
 }
 
 bool XvfbServer::screenshot(Screenshot *shot) {
-    // The size first, then the raw bytes: both from one tool that knows the root.
+    // The root's own size first, then its raw bytes. (xdotool's display
+    // geometry is that of the first monitor once the screen is split into
+    // monitors.)
     int status;
-    std::string size = tool({"xdotool", "getdisplaygeometry"}, &status);
-    std::stringstream sizes(size);
-    if (status != 0 || !(sizes >> shot->width >> shot->height))
+    std::string info = tool({"xwininfo", "-root"}, &status);
+    std::smatch width, height;
+    if (status != 0 || !std::regex_search(info, width, std::regex("Width: ([0-9]+)")) ||
+        !std::regex_search(info, height, std::regex("Height: ([0-9]+)")))
         return false;
+    shot->width = std::stoi(width[1].str());
+    shot->height = std::stoi(height[1].str());
     std::string rawPath = workDir + "shot.rgb";
     tool({"import", "-window", "root", "-depth", "8", "rgb:" + rawPath}, &status);
     if (status != 0)
