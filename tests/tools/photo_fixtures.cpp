@@ -38,6 +38,7 @@ const std::vector<PhotoFixture> &photoFixtures() {
         {"city-outline", "gables and chimneys against an overcast sky", true},
         {"no-sky", "a close-up with no sky", false},
         {"haze", "a town under a hazy horizon", true},
+        {"pines-haze", "pine crowns against an overcast sky over hazy hills", true},
     };
     return fixtures;
 }

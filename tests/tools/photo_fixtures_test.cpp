@@ -70,6 +70,12 @@ TEST(PhotoFixtures, TheHazeIsSkyAndTheHorizonHoldsSnow) {
     expectSkylineSnowed(fixture("haze"));
 }
 
+// Pines against a pale overcast sky, and a crest of hills so hazy that
+// many columns find no edge at it.
+TEST(PhotoFixtures, ThePineCrownsAndTheHazyCrestHoldSnow) {
+    expectSkylineSnowed(fixture("pines-haze"));
+}
+
 TEST(PhotoFixtures, APhotoWithNoSkyStillHoldsSnowAboveItsBottomTenth) {
     expectSnowAboveTheBottomTenth(fixture("no-sky"));
 }

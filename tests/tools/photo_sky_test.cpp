@@ -104,3 +104,49 @@ TEST(PhotoSky, ASoftBandOfHazeIsNoHorizon) {
         downToTheField += row >= kField - 4;
     EXPECT_GE(downToTheField, kWidth * 9 / 10);
 }
+
+// At the working size: 540 rows, where a notch a few pixels wide is narrow.
+constexpr int kWideWidth = 960, kWideHeight = 540;
+
+// A pale sky over a far range whose crest is crisp in most columns but soft
+// in a few narrow groups of them (haze, a blur): those columns find no edge
+// there and run on down to the field. The sky still ends at the crest in
+// each of them.
+TEST(PhotoSkyNotch, AFaintStretchOfACrestStillEndsTheSky) {
+    constexpr int kCrest = 240, kField = 400, kNotch = 5, kEvery = 80, kSoftRows = 60;
+    cv::Mat picture(kWideHeight, kWideWidth, CV_8UC3);
+    for (int x = 0; x < kWideWidth; ++x) {
+        bool soft = x % kEvery >= kEvery / 2 && x % kEvery < kEvery / 2 + kNotch;
+        for (int y = 0; y < kField; ++y) {
+            cv::Vec3d sky(185 + y / 20.0, 195 + y / 20.0, 220), range(140, 150, 170);
+            double t = soft          ? std::clamp((y - kCrest) / double(kSoftRows), 0.0, 1.0)
+                       : y >= kCrest ? 1.0
+                                     : 0.0;
+            cv::Vec3d colour = sky * (1 - t) + range * t;
+            picture.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]));
+        }
+    }
+    drawField(picture, kField);
+    Analysis a = skyOf(picture);
+    int atTheCrest = 0;
+    for (int row : skyBottom(a))
+        atTheCrest += row >= kCrest - 4 && row <= kCrest + 4;
+    EXPECT_GE(atTheCrest, kWideWidth * 98 / 100);
+}
+
+// Two dark posts a few pixels apart: the sky between them is bounded by
+// their edges, and stays sky down to the field.
+TEST(PhotoSkyNotch, AGapBetweenTwoPostsStaysSky) {
+    constexpr int kField = 400, kTop = 150, kPost = 12, kLeft = 400, kGap = 6;
+    cv::Mat picture(kWideHeight, kWideWidth, CV_8UC3);
+    for (int y = 0; y < kField; ++y)
+        picture.row(y).setTo(cv::Scalar(150 + y / 8.0, 180 + y / 10.0, 230));
+    drawField(picture, kField);
+    for (int left : {kLeft, kLeft + kPost + kGap})
+        picture(cv::Rect(left, kTop, kPost, kField - kTop)).setTo(cv::Scalar(60, 50, 40));
+    Analysis a = skyOf(picture);
+    std::vector<int> bottom = skyBottom(a);
+    for (int x = kLeft + kPost + 1; x < kLeft + kPost + kGap - 1; ++x)
+        EXPECT_GE(bottom[size_t(x)], kField - 10) << "column " << x;
+}

@@ -1,9 +1,10 @@
 // The sky: per column, the first strong vertical-gradient edge from the top
 // (the threshold chosen so sky and ground each come out as uniform as
 // possible), then the regions linked to the top border that look like it,
-// less pale patches that meet its own blue along a sharp edge, then
-// everything that floats in it; checked by grabCut (sky_cut.h) and cut at
-// a straight line across it (sky_line.h).
+// less pale patches that meet its own blue along a sharp edge and narrow
+// notches left by columns that missed a faint crest, then everything that
+// floats in it; checked by grabCut (sky_cut.h) and cut at a straight line
+// across it (sky_line.h).
 #include "analysis.h"
 #include "sky_cut.h"
 #include "sky_line.h"
@@ -310,6 +311,37 @@ void freeCloudsOnTheLand(const Analysis &a, cv::Mat &sky) {
     setChosen(labels, clouds, sky, 255);
 }
 
+// Each column finds its own first edge, so where a crest is faint (a hazy
+// range, a blurred tree line) the columns whose edge fell just short run on
+// down into the land, and leave narrow notches in the sky's lower edge.
+// Sky narrower than a hundredth of the width with land on both sides is
+// such a notch when no edge as strong as the columns' own bounds it on the
+// sides: land. A gap with edges for sides, between an arch and a dome or
+// between two trunks, stays sky.
+void closeNotches(const Analysis &a, int threshold, cv::Mat &sky) {
+    constexpr int kNotchDivisor = 100;
+    int widest = std::max(3, a.width / kNotchDivisor);
+    cv::Mat wide, labels;
+    cv::morphologyEx(sky, wide, cv::MORPH_OPEN, cv::Mat::ones(1, widest, CV_8U));
+    int count = cv::connectedComponents(sky & ~wide, labels, 8, CV_32S);
+    std::vector<double> sum(size_t(count), 0), sides(size_t(count), 0);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label == 0)
+                continue;
+            for (int nx : {x - 1, x + 1})
+                if (nx >= 0 && nx < a.width && !sky.at<uint8_t>(y, nx)) {
+                    sum[size_t(label)] += a.edge.at<uint16_t>(y, nx);
+                    ++sides[size_t(label)];
+                }
+        }
+    std::vector<uint8_t> faint(size_t(count), 0);
+    for (size_t label = 1; label < faint.size(); ++label)
+        faint[label] = sides[label] > 0 && sum[label] / sides[label] < threshold;
+    setChosen(labels, faint, sky, 0);
+}
+
 // Whatever is not sky and does not reach the bottom edge floats in the sky:
 // clouds, the moon, birds, a kite. Everything that stands is held up from
 // below.
@@ -359,6 +391,7 @@ void findSky(Analysis &a) {
     cv::Mat land = a.sky == 0;
     cv::morphologyEx(land, land, cv::MORPH_OPEN, cv::Mat::ones(1, 3, CV_8U));
     a.sky = land == 0;
+    closeNotches(a, threshold, a.sky);
     fillFloating(a.sky);
     cutSky(a);
     freeCloudsOnTheLand(a, a.sky);
