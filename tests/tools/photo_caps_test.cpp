@@ -25,8 +25,9 @@ constexpr int kSkyline = 120;
 cv::Mat evenField() {
     cv::Mat picture(kHeight, kWidth, CV_8UC3);
     for (int y = 0; y < kHeight; ++y) {
-        cv::Scalar colour = y < kSkyline ? cv::Scalar(40 + y / 4, 60 + y / 4, 120)
-                                         : cv::Scalar(170 - (y - kSkyline) / 8, 175 - (y - kSkyline) / 8, 190);
+        cv::Scalar colour = y < kSkyline
+                                ? cv::Scalar(40 + y / 4, 60 + y / 4, 120)
+                                : cv::Scalar(170 - (y - kSkyline) / 8, 175 - (y - kSkyline) / 8, 190);
         picture.row(y).setTo(colour);
     }
     return picture;
@@ -106,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Bands, PhotoCap,
                          ::testing::Values(Band{"snowOnARail", 215, 60, 0, true},
                                            Band{"paleStreakInTheField", 175, 150, 0, false},
                                            Band{"railUnderFoliage", 215, 60, 24, false}),
-                         [](const ::testing::TestParamInfo<Band> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Band> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // A pine's tier: snow four rows thick on a dark body, sloping down from its
 // tip more steeply than a roof, narrower than any step kept alone.

@@ -123,11 +123,11 @@ void markSteps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
 // rather than a mound. Under busy surroundings (foliage, grass, rock)
 // bright bands are mostly texture, and none is taken.
 void markCaps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
-    constexpr int kEdgeStep = 14;  // grey levels between neighbouring rows at the band's edges
-    constexpr int kOverOpen = 8;   // grey levels the band stands above the open space over it
-    constexpr int kOverBase = 32;  // ... and above what it lies on
-    constexpr int kEven = 8;       // grey levels between neighbouring rows of an even surface
-    constexpr int kClear = 3;      // rows: one ledge in the column is enough this close
+    constexpr int kEdgeStep = 14; // grey levels between neighbouring rows at the band's edges
+    constexpr int kOverOpen = 8;  // grey levels the band stands above the open space over it
+    constexpr int kOverBase = 32; // ... and above what it lies on
+    constexpr int kEven = 8;      // grey levels between neighbouring rows of an even surface
+    constexpr int kClear = 3;     // rows: one ledge in the column is enough this close
     const int thickest = std::max(2, a.height / 36);
     const cv::Mat &g = a.fineGrey;
     auto at = [&](int y, int x) { return int(g.at<uint8_t>(y, x)); };
@@ -137,7 +137,8 @@ void markCaps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
             if (a.sky.at<uint8_t>(y, x) || at(y, x) - at(y - 1, x) < kEdgeStep)
                 continue;
             // The row just above may blend the band with what is over it.
-            if (std::abs(at(y - 2, x) - at(y - 3, x)) > kEven || std::abs(at(y - 3, x) - at(y - 4, x)) > kEven)
+            if (std::abs(at(y - 2, x) - at(y - 3, x)) > kEven ||
+                std::abs(at(y - 3, x) - at(y - 4, x)) > kEven)
                 continue;
             int sum = 0;
             for (int t = 1; t <= thickest && y + t < a.height; ++t) {
