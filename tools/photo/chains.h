@@ -13,7 +13,8 @@ enum LedgeKind : uint8_t {
     kNoKind = 0,
     kStepKind = 1,    // a level brightness step (a sill, a rail, a crest), or an edge lying in the ground
     kOutlineKind = 2, // the top of a segment in front of a farther one
-    kSkylineKind = 3, // land with sky straight above
+    kCapKind = 3,     // a thin bright band lying on something darker: snow or light on a rail, a tier, a sill
+    kSkylineKind = 4, // land with sky straight above
 };
 
 // Labels (CV_32S) of the pieces of `mask` (non-zero), where a piece's top
@@ -32,7 +33,8 @@ int jaggedPieces(const cv::Mat &mask, cv::Mat &labels);
 // them. Chains
 // that stay short are dropped: outlines and steps under 12% of the width
 // (texture has short edges of its own, and a short ledge grows a lone cone
-// of snow). The skyline is kept however short.
+// of snow). The skyline, and a chain that is mostly caps (a band that ends
+// where its object ends), are kept however short.
 void joinChains(const Analysis &analysis, const cv::Mat &kinds, cv::Mat &ledges);
 
 // Columns a step must run, alone or joined, to be kept as a ledge.

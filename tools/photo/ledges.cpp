@@ -113,6 +113,75 @@ void markSteps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
     markLongPieces(a, steps, longLedge(a), 0.25, kStepKind, ledges, kinds);
 }
 
+// Thin bright bands lying on something darker, read from the picture before
+// the median (which wipes out a rail a pixel or two thick): snow or light on
+// a fence rail, on a pine's tier, on a post's cap or a sill. In a column: an
+// even surface (open space: the field or the wall behind), a sharp step up
+// into the band, and within a few rows a sharp step down into what it lies
+// on, clearly darker. The band's top edge is the ledge, however it slopes:
+// such a band ends where its object ends, so it holds a small cap of snow
+// rather than a mound. Under busy surroundings (foliage, grass, rock)
+// bright bands are mostly texture, and none is taken.
+void markCaps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
+    constexpr int kEdgeStep = 14; // grey levels between neighbouring rows at the band's edges
+    constexpr int kOverOpen = 8;  // grey levels the band stands above the open space over it
+    constexpr int kOverBase = 32; // ... and above what it lies on
+    constexpr int kEven = 8;      // grey levels between neighbouring rows of an even surface
+    constexpr int kClear = 3;     // rows: one ledge in the column is enough this close
+    const int thickest = std::max(2, a.height / 36);
+    const cv::Mat &g = a.fineGrey;
+    auto at = [&](int y, int x) { return int(g.at<uint8_t>(y, x)); };
+    cv::Mat caps(a.height, a.width, CV_8U, cv::Scalar(0));
+    for (int x = 0; x < a.width; ++x)
+        for (int y = 4; y + 1 < a.height; ++y) {
+            if (a.sky.at<uint8_t>(y, x) || at(y, x) - at(y - 1, x) < kEdgeStep)
+                continue;
+            // The row just above may blend the band with what is over it.
+            if (std::abs(at(y - 2, x) - at(y - 3, x)) > kEven ||
+                std::abs(at(y - 3, x) - at(y - 4, x)) > kEven)
+                continue;
+            int sum = 0;
+            for (int t = 1; t <= thickest && y + t < a.height; ++t) {
+                sum += at(y + t - 1, x);
+                if (at(y + t - 1, x) - at(y + t, x) < kEdgeStep)
+                    continue;
+                int band = sum / t;
+                if (band >= at(y - 1, x) + kOverOpen && band >= at(y + t, x) + kOverBase)
+                    caps.at<uint8_t>(y, x) = 255;
+                break;
+            }
+        }
+    // Pieces as a slope makes them, up to two rows down from one column to
+    // the next: a pine's tier; steeper bright lines are stems and wires.
+    cv::Mat labels, reach;
+    cv::dilate(caps, reach, cv::Mat::ones(3, 1, CV_8U));
+    std::vector<int> area(size_t(cv::connectedComponents(reach, labels, 8, CV_32S)), 0);
+    labels.setTo(0, caps == 0);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            ++area[size_t(labels.at<int>(y, x))];
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            int label = labels.at<int>(y, x);
+            if (label <= 0 || area[size_t(label)] < kSpeck)
+                continue;
+            // A ledge found beside it in the column (an outline, a step) is
+            // the same surface: it keeps its row and depth and counts as a
+            // cap. The skyline stays the skyline.
+            int near = -1;
+            for (int dy = 0; dy <= kClear && near < 0; ++dy)
+                for (int row : {y - dy, y + dy})
+                    if (near < 0 && row >= 0 && row < a.height && ledges.at<uint8_t>(row, x) != kNoLedge)
+                        near = row;
+            if (near < 0) {
+                ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
+                kinds.at<uint8_t>(y, x) = kCapKind;
+            } else if (kinds.at<uint8_t>(near, x) != kSkylineKind) {
+                kinds.at<uint8_t>(near, x) = kCapKind;
+            }
+        }
+}
+
 // One piece of ledge at one depth, its top edge stepping at most a few rows
 // between neighbouring columns (a jagged ridge stays one piece).
 struct Piece {
@@ -250,6 +319,7 @@ cv::Mat findLedges(const Analysis &a) {
     cv::Mat kinds(ledges.size(), CV_8U, cv::Scalar(kNoKind));
     markOutlines(a, ledges, kinds);
     markSteps(a, ledges, kinds);
+    markCaps(a, ledges, kinds);
     joinChains(a, kinds, ledges);
     spreadStacked(ledges);
     return ledges;

@@ -7,9 +7,10 @@ constexpr uint8_t kNoLedge = 255;
 
 // At the working size, per pixel the depth band (0 .. 15) of the ledge whose
 // top edge lies there, or kNoLedge. Ledges are the skyline, the tops of
-// segments standing in front of something farther away, and long
+// segments standing in front of something farther away, long
 // near-horizontal edges brighter above on upright things (sills, wall tops,
-// fences, rails). Fragments are joined into chains along their length and
+// fences, rails), and thin bright bands on something darker under open
+// space (snow on a rail or a pine's tier). Fragments are joined into chains along their length and
 // short chains dropped (chains.h), since a short ledge grows a lone cone.
 // Ledges of one depth stacked in a column are spread over the neighbouring
 // depths, since snow of one depth only ever reaches the topmost of them.

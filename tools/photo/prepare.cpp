@@ -16,6 +16,7 @@ void preparePicture(const cv::Mat &picture, Analysis &a) {
         cv::resize(picture, small, cv::Size(a.width, a.height), 0, 0, cv::INTER_AREA);
     // A 5-pixel median wipes out stars, snowflakes and grain, keeps edges.
     cv::medianBlur(small, a.rgb, 5);
+    cv::cvtColor(small, a.fineGrey, cv::COLOR_RGB2GRAY);
     cv::cvtColor(a.rgb, a.grey, cv::COLOR_RGB2GRAY);
     cv::Sobel(a.grey, a.gx, CV_16S, 1, 0);
     cv::Sobel(a.grey, a.gy, CV_16S, 0, 1);
