@@ -27,6 +27,9 @@
 #      s, MB    the tool's time and peak memory for the pack
 #      cones    ledge pieces of one depth narrower than 3% of the width, of
 #               all of them (a short ledge grows a lone cone of snow)
+#      pile%    how tall new snow stands on its layer's solid top, as % of
+#               the height: 99th percentile/largest over columns (a long
+#               flat ledge grows a dome or a slab)
 #    then the medians of each half, and how many of its photos meet each
 #    goal (time: at most 2 s; memory: at most 500 MB). "-" where a figure
 #    has nothing to measure: no sky, or no pile of snow.
@@ -115,9 +118,9 @@ percent() {
   awk -v v="$1" 'BEGIN { if (v == "-") print "-"; else printf "%.1f", 100 * v }'
 }
 
-# One row per photo into $work/rows: name half snow% sky% ledges lum lumgoal s MB cones.
+# One row per photo into $work/rows: name half snow% sky% ledges lum lumgoal s MB cones pile%.
 : >"$work/rows"
-printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s %7s\n' photo half snow% sky% ledges lum lumgoal s MB cones
+printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s %7s %9s\n' photo half snow% sky% ledges lum lumgoal s MB cones pile%
 while IFS=$'\t' read -r name package path photo_half kind licence; do
   [[ $name == \#* || $name == name ]] && continue
   [[ -n $half && $photo_half != "$half" ]] && continue
@@ -143,8 +146,9 @@ while IFS=$'\t' read -r name package path photo_half kind licence; do
     lumgoal=$(field snow_luminance_goal "$work/$name.score")
   fi
   cones="$(field short_ledges "$work/$name.score")/$(field ledges "$work/$name.score")"
-  row=$(printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s %7s' "$name" "$photo_half" "$(percent "$snow")" \
-    "$(percent "$sky")" "$ledges" "$lum" "$lumgoal" "$seconds" "$((kilobytes / 1024))" "$cones")
+  pile="$(percent "$(field pile_height_p99 "$work/$name.score")")/$(percent "$(field pile_height_max "$work/$name.score")")"
+  row=$(printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s %7s %9s' "$name" "$photo_half" "$(percent "$snow")" \
+    "$(percent "$sky")" "$ledges" "$lum" "$lumgoal" "$seconds" "$((kilobytes / 1024))" "$cones" "$pile")
   echo "$row"
   echo "$row" >>"$work/rows"
 done <"$set_file"
@@ -154,9 +158,10 @@ for h in tuning held-back; do
   awk -v h="$h" '$2 == h' "$work/rows" >"$work/half"
   [[ -s $work/half ]] || continue
   col() { awk -v c="$1" '$c != "-" { print $c }' "$work/half" | median; }
-  printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s %7s\n' median "$h" "$(col 3)" "$(col 4)" \
+  printf '%-14s %-9s %6s %6s %6s %6s %7s %6s %5s %7s %9s\n' median "$h" "$(col 3)" "$(col 4)" \
     "$(awk '$5 == "yes"' "$work/half" | wc -l)/$(wc -l <"$work/half")" "$(col 6)" "$(col 7)" "$(col 8)" "$(col 9)" \
-    "$(awk '{ split($10, c, "/"); print c[1] }' "$work/half" | median)"
+    "$(awk '{ split($10, c, "/"); print c[1] }' "$work/half" | median)" \
+    "$(awk '{ split($11, c, "/"); print c[1] }' "$work/half" | median)/$(awk '{ split($11, c, "/"); print c[2] }' "$work/half" | median)"
   # How many photos meet each goal, of those where it could be measured.
   awk -v h="$h" '
     function tally(c, ok) { if ($c != "-") { n[c]++; m[c] += ok } }

@@ -15,8 +15,10 @@
 //       columns where new snow lies within 15 px of the skyline, and of the
 //       main ledges marked with it; the piles of new snow above the bottom
 //       rows, all of them and the short ones (narrower than 3% of the width),
-//       which stand on the picture as lone cones; and how bright the piled
-//       snow is against the photo just beneath it.
+//       which stand on the picture as lone cones; how tall new snow stands
+//       on its layer's solid top (99th percentile and largest over columns,
+//       of the height); and how bright the piled snow is against the photo
+//       just beneath it.
 //
 // A ledge is the top edge of a layer's solid area that no nearer layer
 // covers: where snow of that depth piles up. The bottom ROWS rows (default:
@@ -341,6 +343,34 @@ void pileBrightness(const cv::Mat &snow, const cv::Mat &solid, const cv::Mat &af
     std::printf("snow_luminance_goal\t%.3f\n", median(goals));
 }
 
+// How tall new snow stands: per column the tallest run of new snow in one
+// layer resting on that layer's own solid top (the bottom rows too: a band
+// along the bottom edge is a pile like any other). A flat ledge W px wide
+// fills towards a mound W/2 tall, so this is where long flat runs show.
+// Prints the 99th percentile and the largest over columns, as shares of the
+// picture's height.
+void pileHeights(const std::vector<cv::Mat> &after, const std::vector<cv::Mat> &solid) {
+    int width = solid[0].cols, height = solid[0].rows;
+    std::vector<int> tallest(size_t(width), 0);
+    for (size_t k = 0; k < solid.size(); ++k) {
+        cv::Mat fresh = after[k] & ~solid[k];
+        for (int x = 0; x < width; ++x)
+            for (int y = 0, run = 0; y < height; ++y) {
+                if (fresh.at<uint8_t>(y, x)) {
+                    ++run;
+                    continue;
+                }
+                if (run > 0 && solid[k].at<uint8_t>(y, x))
+                    tallest[size_t(x)] = std::max(tallest[size_t(x)], run);
+                run = 0;
+            }
+    }
+    std::sort(tallest.begin(), tallest.end());
+    size_t p99 = std::min(tallest.size() - 1, size_t(std::ceil(0.99 * double(tallest.size()))) - 1);
+    std::printf("pile_height_p99\t%.4f\n", double(tallest[p99]) / height);
+    std::printf("pile_height_max\t%.4f\n", double(tallest.back()) / height);
+}
+
 int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const std::string &viewPath,
                  const Pack &pack, int bottomRows) {
     int width = pack.background.cols, height = pack.background.rows;
@@ -386,9 +416,10 @@ int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const
     }
     std::printf("ledge_columns_above_bottom_tenth\t%.4f\n", double(ledgeColumns) / width);
     if (!snowDir.empty()) {
-        cv::Mat snow(height, width, CV_8U, cv::Scalar(0)), solidAfter(height, width, CV_8U, cv::Scalar(0));
+        cv::Mat snow(height, width, CV_8U, cv::Scalar(0));
+        std::vector<cv::Mat> layersAfter(kLayers);
         for (int k = 0; k < kLayers; ++k) {
-            cv::Mat after;
+            cv::Mat &after = layersAfter[size_t(k)];
             if (!loadDumpedLayer(snowDir, k, after) || after.size() != snow.size()) {
                 std::fprintf(stderr, "wintervale-photo-score: %s: no layer-%02d.png of this size\n",
                              snowDir.c_str(), k);
@@ -419,6 +450,7 @@ int scoreSkyline(const std::string &marksPath, const std::string &snowDir, const
             std::printf("marked_ledge_snow_share\t%.4f\n", ledgeTotal ? double(ledgeCovered) / ledgeTotal : 0.0);
         }
         countPiles(snow, bottomRows);
+        pileHeights(layersAfter, pack.solid);
         cv::Mat after;
         std::string reason;
         if (!readPhoto(snowDir + "/background.png", after, reason) || after.size() != snow.size()) {

@@ -4,6 +4,7 @@
 // a headless run, the house is nearer than the tower, the same photo gives
 // the same bytes; every ordinary photo format converts, and every unusable
 // input is refused with one line and nothing left behind.
+#include "layers.h"
 #include "photo_input.h"
 #include "tests/support/broken_files.h"
 #include "tests/support/dummy_video.h"
@@ -204,14 +205,20 @@ TEST(PhotoTool, EveryLayerIsSolidInColoursThatAreNeitherBlackNorMagenta) {
                 colours.insert({p[0], p[1], p[2]});
             }
         colours.erase({0, 0, 0});
-        ASSERT_FALSE(colours.empty()) << layerName(k);
+        // Every depth with ground along the bottom is solid somewhere; a
+        // nearer one may hold no ledge in this small scene.
+        if (k < kGroundDepths) {
+            ASSERT_FALSE(colours.empty()) << layerName(k);
+        }
         for (const std::array<uint8_t, 3> &c : colours) {
             // At least 8 in every channel: a 16-bit screen keeps it apart from black.
             EXPECT_GE(std::min({c[0], c[1], c[2]}), 8) << layerName(k);
             EXPECT_FALSE(c[0] > 200 && c[1] < 80 && c[2] > 200) << layerName(k) << " reads as glass";
         }
-        // The scene's field reaches the bottom edge: every depth has ground there.
-        EXPECT_EQ(cv::countNonZero(sceneLayers().solid[size_t(k)].row(kHeight - 1)), kWidth) << layerName(k);
+        // The scene's field reaches the bottom edge: the farthest depths have
+        // ground all along it; nearer flakes that reach it start again at the top.
+        EXPECT_EQ(cv::countNonZero(sceneLayers().solid[size_t(k)].row(kHeight - 1)), k < kGroundDepths ? kWidth : 0)
+            << layerName(k);
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Sizes in rows of a 1080-row picture, scaled to the picture's height.
 constexpr double kThickness = 4;     // a ledge, downward from its top edge
 constexpr double kGapClosed = 6;     // horizontal gaps closed up to about this width
-constexpr double kNearGround = 12;   // the nearest depth's ground: this many rows above the bottom
+constexpr double kNearGround = 12;   // the nearest grounded depth's ground: this many rows above the bottom
 constexpr double kGroundStep = 2.5;  // each farther depth's ground this much higher
 constexpr double kLipRise = 10;      // a flat lip on a steep ledge at most this many rows apart
 
@@ -149,7 +149,9 @@ cv::Mat layerMask(const cv::Mat &grey, const Analysis &a, const cv::Mat &ledges,
     cv::Mat across = cv::Mat::ones(1, 2 * (scaledRows(kGapClosed, height) / 2) + 1, CV_8U);
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE, across);
     addLips(mask, thickness, scaledRows(kLipRise, height));
-    int groundTop = std::max(0, height - scaledRows(kNearGround + kGroundStep * (kDepthLayers - 1 - k), height));
+    if (k >= kGroundDepths)
+        return mask;
+    int groundTop = std::max(0, height - scaledRows(kNearGround + kGroundStep * (kGroundDepths - 1 - k), height));
     for (int x = 0; x < mask.cols; ++x)
         if (ground[size_t(x)])
             mask(cv::Rect(x, groundTop, 1, height - groundTop)).setTo(255);

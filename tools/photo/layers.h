@@ -6,6 +6,15 @@
 #include <string>
 #include <vector>
 
+// Only the farther half of the depths, 0 .. kGroundDepths - 1, get ground
+// along the bottom. That ground runs the whole width, so nothing drains its
+// snow: it piles up at the rate flakes of its depth settle, (k + 1) / 16 of
+// them, and an hour of the nearest depths' snow would stand there as a white
+// bar a tenth of the picture tall. Nearer flakes that reach the bottom start
+// again at the top. (With fewer depths grounded, flakes travel further before
+// they start again, and the skyline gets visibly less snow in a short run.)
+constexpr int kGroundDepths = 8;
+
 struct PhotoLayers {
     cv::Mat bits;                    // CV_16U at the picture's size: bit k set where layer k is solid
     cv::Mat surface;                 // CV_8U: the picture's luminance, lightly smoothed
@@ -14,8 +23,8 @@ struct PhotoLayers {
 
 // Lays the ledges (ledges.h, at the working size) onto full-size layers:
 // each ledge's top edge is put on the strongest brightness step near it,
-// thickened a few pixels downward and small gaps closed; then every layer
-// gets ground near the bottom edge (nearer depths lower) in long stretches
+// thickened a few pixels downward and small gaps closed; then the farthest
+// layers get ground near the bottom edge (nearer depths lower) in long stretches
 // of columns where the photo shows ground there, and none where it shows
 // sky, water or bright smooth flats (sand, mud): a flake that reaches the
 // bottom starts again at the top.
