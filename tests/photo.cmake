@@ -23,10 +23,6 @@ if(TARGET photo_derive)
   add_executable(photo_caps_test tools/photo_caps_test.cpp)
   target_link_libraries(photo_caps_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
   gtest_discover_tests(photo_caps_test DISCOVERY_TIMEOUT 30)
-  # Rows of small bright tops on a far slope, drawn by the test.
-  add_executable(photo_bright_tops_test tools/photo_bright_tops_test.cpp)
-  target_link_libraries(photo_bright_tops_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(photo_bright_tops_test DISCOVERY_TIMEOUT 30)
   # The layers made of a ledge map (tools/photo/layers.cpp) drawn by the test.
   add_executable(photo_lips_test tools/photo_lips_test.cpp)
   target_link_libraries(photo_lips_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)

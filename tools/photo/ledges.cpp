@@ -182,61 +182,6 @@ void markCaps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
         }
 }
 
-// Lit or snowy tops standing against an even surface behind them: a far
-// range's crest over the range behind, a hill's over the next hill, the
-// tops of trees and houses on a slope. The segmentation often merges them
-// into what stands behind, and the median blurs small ones away, yet each
-// still shows, in the picture before the median, as a sharp step up into
-// something brighter out of an even surface above. Alone such a step is as
-// often texture, so these count as outlines: kept only where they join
-// into a long chain (a row of trees, a crest). The nearest ground, where
-// the same steps are grass and stones, is left out. They take the depth of
-// what stands a little below their top, not of the field behind.
-void markBrightTops(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
-    constexpr int kEdgeStep = 14;    // grey levels up from the row above into the top
-    constexpr int kEven = 6;         // grey levels between neighbouring rows of the even surface
-    constexpr int kNearestBand = 13; // nearer ground is left out
-    constexpr int kStand = 6;        // rows below the top where what stands there is read
-    constexpr int kClear = 2;        // rows: one ledge in the column is enough this close
-    // Rows under the sky where a step is the skyline's own seam or shading,
-    // whose snow the skyline holds already.
-    constexpr int kUnderSky = 12;
-    // Rows under a thin bright band where the step up is its base's lower
-    // edge: the band's cap holds that snow.
-    constexpr int kBand = 5;
-    const cv::Mat &g = a.fineGrey;
-    auto at = [&](int y, int x) { return int(g.at<uint8_t>(y, x)); };
-    cv::Mat found(a.height, a.width, CV_8U, cv::Scalar(0));
-    for (int y = 4; y < a.height && depthOfRow(a, y) <= kNearestBand; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (!a.sky.at<uint8_t>(y, x) && !a.sky.at<uint8_t>(std::max(0, y - kUnderSky), x) &&
-                at(y, x) - at(y - 1, x) >= kEdgeStep && std::abs(at(y - 2, x) - at(y - 3, x)) <= kEven &&
-                std::abs(at(y - 3, x) - at(y - 4, x)) <= kEven)
-                found.at<uint8_t>(y, x) = 255;
-    cv::Mat labels, reach;
-    cv::dilate(found, reach, cv::Mat::ones(3, 1, CV_8U));
-    std::vector<int> area(size_t(cv::connectedComponents(reach, labels, 8, CV_32S)), 0);
-    labels.setTo(0, found == 0);
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            ++area[size_t(labels.at<int>(y, x))];
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            int label = labels.at<int>(y, x);
-            if (label <= 0 || area[size_t(label)] < kSpeck)
-                continue;
-            bool clear = true;
-            for (int row = std::max(0, y - kClear); row <= std::min(a.height - 1, y + kClear); ++row)
-                clear = clear && ledges.at<uint8_t>(row, x) == kNoLedge;
-            for (int row = std::max(0, y - kBand); row < y; ++row)
-                clear = clear && kinds.at<uint8_t>(row, x) != kCapKind;
-            if (clear) {
-                ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, std::min(a.height - 1, y + kStand)));
-                kinds.at<uint8_t>(y, x) = kOutlineKind;
-            }
-        }
-}
-
 // One piece of ledge at one depth, its top edge stepping at most a few rows
 // between neighbouring columns (a jagged ridge stays one piece).
 struct Piece {
@@ -375,7 +320,6 @@ cv::Mat findLedges(const Analysis &a) {
     markOutlines(a, ledges, kinds);
     markSteps(a, ledges, kinds);
     markCaps(a, ledges, kinds);
-    markBrightTops(a, ledges, kinds);
     joinChains(a, kinds, ledges);
     spreadStacked(ledges);
     return ledges;

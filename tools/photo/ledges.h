@@ -9,10 +9,8 @@ constexpr uint8_t kNoLedge = 255;
 // top edge lies there, or kNoLedge. Ledges are the skyline, the tops of
 // segments standing in front of something farther away, long
 // near-horizontal edges brighter above on upright things (sills, wall tops,
-// fences, rails), thin bright bands on something darker under open space
-// (snow on a rail or a pine's tier), and steps up into something brighter
-// under an even surface (a crest over the range behind, a row of trees on
-// a far slope). Fragments are joined into chains along their length and
+// fences, rails), and thin bright bands on something darker under open
+// space (snow on a rail or a pine's tier). Fragments are joined into chains along their length and
 // short chains dropped (chains.h), since a short ledge grows a lone cone.
 // Ledges of one depth stacked in a column are spread over the neighbouring
 // depths, since snow of one depth only ever reaches the topmost of them.
