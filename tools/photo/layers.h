@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-// Only the farther three quarters of the depths, 0 .. kGroundDepths - 1, get ground
+// Only the farther half of the depths, 0 .. kGroundDepths - 1, get ground
 // along the bottom. That ground runs the whole width, so nothing drains its
 // snow: it piles up at the rate flakes of its depth settle, (k + 1) / 16 of
 // them, and an hour of the nearest depths' snow would stand there as a white
 // bar a tenth of the picture tall. Nearer flakes that reach the bottom start
 // again at the top. (With fewer depths grounded, flakes travel further before
-// they start again, and the skyline gets visibly less snow in a short run:
-// with half of them, a sunset's hills fall short.)
-constexpr int kGroundDepths = 12;
+// they start again, and the skyline gets visibly less snow in a short run.)
+constexpr int kGroundDepths = 8;
 
 struct PhotoLayers {
     cv::Mat bits;                    // CV_16U at the picture's size: bit k set where layer k is solid
