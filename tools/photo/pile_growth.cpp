@@ -13,8 +13,8 @@ constexpr double kFallSpeed[kDepthLayers] = {1.05, 1.15, 1.25, 1.35, 1.45, 1.55,
                                              1.85, 1.95, 2.05, 2.15, 2.25, 2.35, 2.45, 2.65};
 // Measured at 960x540 over an hour: the pile stands about kGrowth *
 // settled^kGrowthPower px, where `settled` is the px of snow that settled
-// on a column (the bottom ground of the four farther depths and the long
-// flat crests of a field at the nearer ones alike).
+// on a column (the bottom ground at depth 4 and long flat crests of a field
+// at depths 13 and 15 alike).
 constexpr double kGrowth = 3.1;
 constexpr double kGrowthPower = 0.55;
 

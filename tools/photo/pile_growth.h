@@ -11,7 +11,9 @@
 // sides and off its ends.
 //
 // The flakes are as many on any screen, so the same hour leaves far lower
-// piles on a large screen than on a small one.
+// piles on a large screen than on a small one. (Given a density instead,
+// as xscreensaver's settings do, the flakes grow with the screen and so
+// does the snowfall; the estimate is then on the high side.)
 #pragma once
 
 #include "analysis.h"
