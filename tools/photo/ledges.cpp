@@ -18,6 +18,10 @@ constexpr int kStepEdge = 40;
 constexpr int kOutlineEdge = 40;   // weaker boundaries between segments are shading, not outlines
 constexpr int kSpreadReach = 3;    // depths a stacked ledge may move by
 constexpr int kSpeck = 4;          // working pixels: smaller pieces of ledge are dropped
+// The skyline is where snow is looked for first: it moves no farther than
+// this for fear of a tall pile, so that it still gathers snow within a
+// minute where the flakes are few (a small window given a density).
+constexpr int kFarthestSkyline = 3;
 
 // The depth of a ledge at a pixel: a flat segment's own row, an upright
 // segment's band.
@@ -246,8 +250,7 @@ double moundRoom(const std::vector<int> &top) {
     return double(longest);
 }
 
-// Whether most of a piece has sky right over it. The skyline is where snow
-// is looked for first, and it keeps its depth.
+// Whether most of a piece has sky right over it.
 bool isSkyline(const Analysis &a, const Piece &piece) {
     constexpr int kOver = 2; // rows: a ledge's top edge may lie a row or two under the sky's last
     size_t under = 0;
@@ -293,8 +296,9 @@ class Landings {
 // Snow of one depth lands only on the first ledge of that depth in its
 // column: a lower ledge of the same depth (a sill under its roof) moves to
 // the nearest depth that is still open over all its columns. Specks go.
-// A ledge other than the skyline, long and flat enough to hold a pile
-// taller than kTallestPile of the height, moves on to a farther depth if
+// A ledge long and flat enough to hold a pile taller than kTallestPile of
+// the height moves on to a farther depth (the skyline no farther than
+// kFarthestSkyline) if
 // the nearer ones would all let an hour's snow (pile_growth.h) grow that
 // tall on it: the near depths' snow settles up to 16 times faster than the
 // farthest's, and on a small screen an hour of it stands on a crest in a
@@ -317,7 +321,7 @@ void spreadStacked(const Analysis &a, cv::Mat &ledges) {
         if (piece.points.size() < size_t(kSpeck))
             continue;
         std::vector<int> top = topEdge(piece);
-        double room = isSkyline(a, piece) ? 0 : moundRoom(top);
+        double room = moundRoom(top);
         // The pile an hour leaves on the piece at depth k, working px, where
         // it grows too tall; 0 where it stays low.
         auto tooTall = [&](int k) {
@@ -327,6 +331,8 @@ void spreadStacked(const Analysis &a, cv::Mat &ledges) {
             double pile = std::min(room, hourPile(k, fall, width) * a.scale);
             return pile > tallest ? pile : 0.0;
         };
+        const int farthest =
+            isSkyline(a, piece) && tooTall(piece.depth) > 0 ? std::min(piece.depth, kFarthestSkyline) : 0;
         // The lowest pile first, then the fewest clashes.
         int best = piece.depth, fewest = -1;
         double lowestPile = -1;
@@ -342,11 +348,11 @@ void spreadStacked(const Analysis &a, cv::Mat &ledges) {
         };
         bool open = false;
         for (int shift : order)
-            if (!open && piece.depth + shift >= 0 && piece.depth + shift < kDepthLayers &&
+            if (!open && piece.depth + shift >= farthest && piece.depth + shift < kDepthLayers &&
                 std::abs(shift) <= kSpreadReach)
                 open = consider(piece.depth + shift);
         // Farther depths only when every near one would pile too tall.
-        for (int k = piece.depth - kSpreadReach - 1; k >= 0 && lowestPile > 0 && !open; --k)
+        for (int k = piece.depth - kSpreadReach - 1; k >= farthest && lowestPile > 0 && !open; --k)
             open = consider(k);
         for (const cv::Point &p : piece.points) {
             ledges.at<uint8_t>(p) = uint8_t(best);
