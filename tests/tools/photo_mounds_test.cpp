@@ -1,8 +1,8 @@
 // wintervale-photo's depths for long flat ledges, on pictures drawn here: a
 // crest running across a field takes a farther depth on a small screen,
 // where an hour of a near depth's snow would stand on it as a tall dome, and
-// keeps the depth of its row on a large one; the skyline keeps its depth on
-// both.
+// keeps the depth of its row on a large one; the skyline never goes farther
+// than depth 3.
 #include "analysis.h"
 #include "ledges.h"
 #include "pile_growth.h"
@@ -11,6 +11,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 
@@ -20,9 +21,9 @@ namespace {
 // field; a crest (the field brighter below it) across the middle columns.
 constexpr double kSkyline = 0.3, kCrest = 0.72, kCrestLeft = 0.15, kCrestRight = 0.85;
 
-cv::Mat fieldWithACrest(int width, int height) {
+cv::Mat fieldWithACrest(int width, int height, double skylineRow = kSkyline) {
     cv::Mat picture(height, width, CV_8UC3);
-    const int skyline = int(kSkyline * height), crest = int(kCrest * height);
+    const int skyline = int(skylineRow * height), crest = int(kCrest * height);
     for (int y = 0; y < height; ++y) {
         double t = double(y) / height;
         cv::Scalar colour = y < skyline ? cv::Scalar(60 + 60 * t, 90 + 60 * t, 170)
@@ -71,10 +72,11 @@ TEST(PhotoMounds, ACrestInAFieldTakesASlowerDepthOnlyWhereAnHourWouldPileItHigh)
     // Below the horizon, near: the depth of its row.
     EXPECT_GE(largeCrest, kDepthLayers / 2);
     EXPECT_LT(smallCrest, largeCrest - 2) << "a spread of a stacked ledge moves it no further than this";
-    // The skyline is where snow is looked for first: it stays as it was.
+    // The skyline is where snow is looked for first: it goes no farther
+    // than depth 3 for a pile's sake.
     int largeSkyline = depthAround(large, kSkyline), smallSkyline = depthAround(small, kSkyline);
     ASSERT_GE(largeSkyline, 0);
-    EXPECT_EQ(smallSkyline, largeSkyline);
+    EXPECT_GE(smallSkyline, std::min(largeSkyline, 3));
 }
 
 TEST(PhotoMounds, AnHoursPileGrowsWithTheDepthAndTheFlakesALedgeMeets) {
@@ -87,4 +89,15 @@ TEST(PhotoMounds, AnHoursPileGrowsWithTheDepthAndTheFlakesALedgeMeets) {
     // 60 px in an hour at 960x540, the bottom ground of depth 4 about 25.
     EXPECT_NEAR(hourPile(13, 430, 960), 60, 15);
     EXPECT_NEAR(hourPile(4, 530, 960), 25, 8);
+}
+
+// A plain's far edge low in the picture, under the horizon the camera's
+// height allows: the skyline stands near there, and on a small screen it
+// too would grow a tall slab within the hour.
+TEST(PhotoMounds, ALowFlatSkylineMovesToDepth3AndNoFarther) {
+    constexpr double kLowSkyline = 0.65;
+    int large = depthAround(ledgesOf(fieldWithACrest(1920, 1080, kLowSkyline)), kLowSkyline),
+        small = depthAround(ledgesOf(fieldWithACrest(960, 540, kLowSkyline)), kLowSkyline);
+    ASSERT_GE(large, 6) << "the skyline should stand near at 1920x1080";
+    EXPECT_EQ(small, 3);
 }
