@@ -1,7 +1,7 @@
 // wintervale-photo's ledges on pictures drawn here: thin bright bands lying
-// on something darker (snow on a rail, on a pine's tier) hold snow however
-// short they are; a pale streak in a field, or a bright band in busy
-// surroundings, does not.
+// on something darker (snow on a rail, on a pine's tier, on the tiers of
+// small far trees) hold snow however short they are; a pale streak in a
+// field, or a bright band in busy surroundings, does not.
 #include "analysis.h"
 #include "ledges.h"
 
@@ -21,14 +21,15 @@ constexpr int kWidth = 960, kHeight = 540;
 constexpr int kSkyline = 120;
 
 // A clear sky, then an even field slowly darkening downward, drawn as a
-// painting is: no grain.
-cv::Mat evenField() {
-    cv::Mat picture(kHeight, kWidth, CV_8UC3);
-    for (int y = 0; y < kHeight; ++y) {
+// painting is: no grain. `scale` picture pixels to a working pixel.
+cv::Mat evenField(int scale = 1) {
+    cv::Mat picture(kHeight * scale, kWidth * scale, CV_8UC3);
+    for (int row = 0; row < picture.rows; ++row) {
+        int y = row / scale;
         cv::Scalar colour = y < kSkyline
                                 ? cv::Scalar(40 + y / 4, 60 + y / 4, 120)
                                 : cv::Scalar(170 - (y - kSkyline) / 8, 175 - (y - kSkyline) / 8, 190);
-        picture.row(y).setTo(colour);
+        picture.row(row).setTo(colour);
     }
     return picture;
 }
@@ -128,3 +129,51 @@ TEST(PhotoCaps, ASnowyTierHoldsSnowAlongItsSlopes) {
     double held = heldShare(ledgesOf(picture), kTipX - kHalfWidth + 2, kTipX + kHalfWidth - 2, slope);
     EXPECT_GE(held, 0.7);
 }
+
+// A row of small far trees on the field, each only a tier of snow four
+// pixels thick on a dark body, six pixels wide: in a picture twice the
+// working size, where at the working size each tier is a speck of three
+// pixels. Under an even field each holds snow; under grainy foliage none
+// does.
+struct FarTrees {
+    const char *name;
+    int grainOver; // grain of the field over the trees, +-
+    bool holds;
+};
+
+void PrintTo(const FarTrees &trees, std::ostream *out) {
+    *out << trees.name;
+}
+
+class PhotoFarTrees : public ::testing::TestWithParam<FarTrees> {};
+
+TEST_P(PhotoFarTrees, HoldSnowOnTheirTiersOnlyUnderOpenSpace) {
+    constexpr int kScale = 2, kTreeTop = 600, kTierWidth = 6, kTierRows = 4, kSpacing = 60, kTrees = 20;
+    constexpr int kFirst = 300;
+    const FarTrees &trees = GetParam();
+    cv::Mat picture = evenField(kScale);
+    addGrain(picture, kTreeTop - 40, kTreeTop, kFirst - 20, kFirst + kTrees * kSpacing, trees.grainOver);
+    for (int i = 0; i < kTrees; ++i) {
+        int left = kFirst + i * kSpacing;
+        picture(cv::Rect(left, kTreeTop, kTierWidth, kTierRows)).setTo(cv::Scalar(225, 230, 240));
+        picture(cv::Rect(left, kTreeTop + kTierRows, kTierWidth, kTierRows)).setTo(cv::Scalar(30, 45, 50));
+    }
+    cv::Mat ledges = ledgesOf(picture);
+    ASSERT_EQ(ledges.rows, kHeight);
+    int held = 0;
+    for (int i = 0; i < kTrees; ++i) {
+        int left = (kFirst + i * kSpacing) / kScale;
+        held += heldShare(ledges, left, left + kTierWidth / kScale, [](int) { return kTreeTop / kScale; }) > 0;
+    }
+    if (trees.holds)
+        EXPECT_GE(held, kTrees * 8 / 10);
+    else
+        EXPECT_LE(held, kTrees * 2 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PhotoFarTrees,
+                         ::testing::Values(FarTrees{"underAnEvenField", 0, true},
+                                           FarTrees{"underFoliage", 12, false}),
+                         [](const ::testing::TestParamInfo<FarTrees> &info) {
+                             return std::string(info.param.name);
+                         });

@@ -150,3 +150,33 @@ TEST(PhotoSkyNotch, AGapBetweenTwoPostsStaysSky) {
     for (int x = kLeft + kPost + 1; x < kLeft + kPost + kGap - 1; ++x)
         EXPECT_GE(bottom[size_t(x)], kField - 10) << "column " << x;
 }
+
+// Something standing in the sky whose top catches the light: a roof that
+// fades from a white sky's colour into its own pink over a band of rows,
+// with no edge at its upper side, and a sharp one where its shaded face
+// begins. It is darker than the sky, of a hue of its own, and ends within
+// the picture: the sky ends at the top of the band, where snow lies on it.
+TEST(PhotoSky, ALitRoofFadingIntoTheSkyEndsIt) {
+    constexpr int kField = 400, kTop = 200, kBand = 24, kLeft = 240, kRight = 720;
+    const cv::Vec3d sky(238, 240, 244), band(250, 170, 182), face(70, 18, 24);
+    cv::Mat picture(kWideHeight, kWideWidth, CV_8UC3);
+    for (int y = 0; y < kField; ++y)
+        picture.row(y).setTo(cv::Scalar(sky[0], sky[1], sky[2] - y / 40.0));
+    drawField(picture, kField);
+    for (int x = kLeft; x < kRight; ++x) {
+        // The band's ends fade into the sky too, over as many columns.
+        double across = std::min({1.0, (x - kLeft) / double(kBand), (kRight - 1 - x) / double(kBand)});
+        for (int y = kTop; y < kField; ++y) {
+            double t = std::min(1.0, (y - kTop) / double(kBand)) * across;
+            cv::Vec3d colour = y < kTop + kBand ? sky * (1 - t) + band * t : face;
+            picture.at<cv::Vec3b>(y, x) =
+                cv::Vec3b(uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2]));
+        }
+    }
+    Analysis a = skyOf(picture);
+    std::vector<int> bottom = skyBottom(a);
+    int atTheTop = 0;
+    for (int x = kLeft + kBand; x < kRight - kBand; ++x)
+        atTheTop += bottom[size_t(x)] <= kTop + kBand / 3;
+    EXPECT_GE(atTheTop, (kRight - kLeft - 2 * kBand) * 9 / 10);
+}

@@ -32,6 +32,7 @@ struct Analysis {
     cv::Mat rgb;               // the picture at the working size, median-smoothed (CV_8UC3, r g b)
     cv::Mat grey;              // CV_8U
     cv::Mat fineGrey;          // grey before the median (CV_8U): thin rails and caps survive in it
+    cv::Mat doubleGrey;        // grey at twice the working size (CV_8U): a far tree's snow is a band in it
     cv::Mat gx, gy;            // Sobel derivatives of grey (CV_16S); gy > 0: brighter below
     cv::Mat edge;              // |gx| + |gy| (CV_16U)
     cv::Mat sky;               // 255 on sky, 0 elsewhere (CV_8U)

@@ -119,44 +119,70 @@ void markSteps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
     markLongPieces(a, steps, longLedge(a), 0.25, kStepKind, ledges, kinds);
 }
 
-// Thin bright bands lying on something darker, read from the picture before
-// the median (which wipes out a rail a pixel or two thick): snow or light on
-// a fence rail, on a pine's tier, on a post's cap or a sill. In a column: an
-// even surface (open space: the field or the wall behind), a sharp step up
-// into the band, and within a few rows a sharp step down into what it lies
-// on, clearly darker. The band's top edge is the ledge, however it slopes:
-// such a band ends where its object ends, so it holds a small cap of snow
-// rather than a mound. Under busy surroundings (foliage, grass, rock)
-// bright bands are mostly texture, and none is taken.
-void markCaps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
+// What makes a band a cap when read at one scale (below).
+struct CapRule {
+    int scale;     // pixels of the picture read per working pixel
+    int evenRows;  // rows of even surface over the band, above the row that may blend with it
+    int even;      // grey levels between neighbouring rows of that surface
+    int overBase;  // grey levels the band stands above what it lies on
+};
+
+// Where a thin bright band's top edge lies in `g` (read at rule.scale times
+// the working size): in a column, an even surface (open space: the field or
+// the wall behind), a sharp step up into the band, and within a few rows a
+// sharp step down into what it lies on, clearly darker.
+cv::Mat capEdges(const Analysis &a, const cv::Mat &g, const CapRule &rule) {
     constexpr int kEdgeStep = 14; // grey levels between neighbouring rows at the band's edges
     constexpr int kOverOpen = 8;  // grey levels the band stands above the open space over it
-    constexpr int kOverBase = 32; // ... and above what it lies on
-    constexpr int kEven = 8;      // grey levels between neighbouring rows of an even surface
-    constexpr int kClear = 3;     // rows: one ledge in the column is enough this close
-    const int thickest = std::max(2, a.height / 36);
-    const cv::Mat &g = a.fineGrey;
+    const int thickest = std::max(2, g.rows / 36);
     auto at = [&](int y, int x) { return int(g.at<uint8_t>(y, x)); };
-    cv::Mat caps(a.height, a.width, CV_8U, cv::Scalar(0));
-    for (int x = 0; x < a.width; ++x)
-        for (int y = 4; y + 1 < a.height; ++y) {
-            if (a.sky.at<uint8_t>(y, x) || at(y, x) - at(y - 1, x) < kEdgeStep)
+    cv::Mat caps(g.size(), CV_8U, cv::Scalar(0));
+    for (int y = rule.evenRows + 2; y + 1 < g.rows; ++y)
+        for (int x = 0; x < g.cols; ++x) {
+            if (a.sky.at<uint8_t>(y / rule.scale, x / rule.scale) || at(y, x) - at(y - 1, x) < kEdgeStep)
                 continue;
             // The row just above may blend the band with what is over it.
-            if (std::abs(at(y - 2, x) - at(y - 3, x)) > kEven ||
-                std::abs(at(y - 3, x) - at(y - 4, x)) > kEven)
+            bool even = true;
+            for (int row = y - 2; row > y - 2 - rule.evenRows && even; --row)
+                even = std::abs(at(row, x) - at(row - 1, x)) <= rule.even;
+            if (!even)
                 continue;
             int sum = 0;
-            for (int t = 1; t <= thickest && y + t < a.height; ++t) {
+            for (int t = 1; t <= thickest && y + t < g.rows; ++t) {
                 sum += at(y + t - 1, x);
                 if (at(y + t - 1, x) - at(y + t, x) < kEdgeStep)
                     continue;
                 int band = sum / t;
-                if (band >= at(y - 1, x) + kOverOpen && band >= at(y + t, x) + kOverBase)
+                if (band >= at(y - 1, x) + kOverOpen && band >= at(y + t, x) + rule.overBase)
                     caps.at<uint8_t>(y, x) = 255;
                 break;
             }
         }
+    return caps;
+}
+
+// Rows within which a ledge already found in the column is the same surface.
+constexpr int kSameSurface = 3;
+
+// The row of the ledge within kSameSurface rows of (x, y), or -1.
+int ledgeNear(const cv::Mat &ledges, int x, int y) {
+    for (int dy = 0; dy <= kSameSurface; ++dy)
+        for (int row : {y - dy, y + dy})
+            if (row >= 0 && row < ledges.rows && ledges.at<uint8_t>(row, x) != kNoLedge)
+                return row;
+    return -1;
+}
+
+// Thin bright bands lying on something darker, read from the picture before
+// the median (which wipes out a rail a pixel or two thick): snow or light on
+// a fence rail, on a pine's tier, on a post's cap or a sill. The band's top
+// edge is the ledge, however it slopes: such a band ends where its object
+// ends, so it holds a small cap of snow rather than a mound. Under busy
+// surroundings (foliage, grass, rock) bright bands are mostly texture, and
+// none is taken.
+void markCaps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
+    const CapRule rule{1, 2, 8, 32};
+    cv::Mat caps = capEdges(a, a.fineGrey, rule);
     // Pieces as a slope makes them, up to two rows down from one column to
     // the next: a pine's tier; steeper bright lines are stems and wires.
     cv::Mat labels, reach;
@@ -174,16 +200,31 @@ void markCaps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
             // A ledge found beside it in the column (an outline, a step) is
             // the same surface: it keeps its row and depth and counts as a
             // cap. The skyline stays the skyline.
-            int near = -1;
-            for (int dy = 0; dy <= kClear && near < 0; ++dy)
-                for (int row : {y - dy, y + dy})
-                    if (near < 0 && row >= 0 && row < a.height && ledges.at<uint8_t>(row, x) != kNoLedge)
-                        near = row;
+            int near = ledgeNear(ledges, x, y);
             if (near < 0) {
                 ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
                 kinds.at<uint8_t>(y, x) = kCapKind;
             } else if (kinds.at<uint8_t>(near, x) != kSkylineKind) {
                 kinds.at<uint8_t>(near, x) = kCapKind;
+            }
+        }
+}
+
+// The snow on the tiers of small trees, a roof's snowy slope, a spire's
+// cap: at the working size such a band is a pixel or less and blends into
+// its tree, but at twice that size it is still a band. Read there under a
+// longer and calmer open space and on a clearly darker base, since fine
+// detail is mostly texture; each top counts alone, however small, where no
+// ledge lies in its column yet.
+void markFineCaps(const Analysis &a, cv::Mat &ledges, cv::Mat &kinds) {
+    const CapRule rule{2, 6, 4, 40};
+    cv::Mat caps = capEdges(a, a.doubleGrey, rule);
+    for (int y2 = 0; y2 < caps.rows; ++y2)
+        for (int x2 = 0; x2 < caps.cols; ++x2) {
+            int y = y2 / rule.scale, x = x2 / rule.scale;
+            if (caps.at<uint8_t>(y2, x2) && ledgeNear(ledges, x, y) < 0) {
+                ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
+                kinds.at<uint8_t>(y, x) = kCapKind;
             }
         }
 }
@@ -433,6 +474,7 @@ cv::Mat findLedges(const Analysis &a) {
     markOutlines(a, ledges, kinds);
     markSteps(a, ledges, kinds);
     markCaps(a, ledges, kinds);
+    markFineCaps(a, ledges, kinds);
     joinChains(a, kinds, ledges);
     spreadStacked(a, ledges);
     return ledges;

@@ -10,9 +10,10 @@ constexpr uint8_t kNoLedge = 255;
 // segments standing in front of something farther away, long
 // near-horizontal edges brighter above on upright things (sills, wall tops,
 // fences, rails), and thin bright bands on something darker under open
-// space (snow on a rail or a pine's tier). Fragments are joined into chains
-// along their length and short chains dropped (chains.h), since a short
-// ledge grows a lone cone.
+// space (snow on a rail or a pine's tier; read at twice the working size
+// too, for the tiers of small far trees and the snow on a roof's slope).
+// Fragments are joined into chains along their length and short chains
+// dropped (chains.h), since a short ledge grows a lone cone.
 // Ledges of one depth stacked in a column are spread over the neighbouring
 // depths, since snow of one depth only ever reaches the topmost of them. A
 // long flat ledge on which an hour's snow at its depth would stand taller

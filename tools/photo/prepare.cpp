@@ -18,6 +18,13 @@ void preparePicture(const cv::Mat &picture, Analysis &a) {
     cv::medianBlur(small, a.rgb, 5);
     cv::cvtColor(small, a.fineGrey, cv::COLOR_RGB2GRAY);
     cv::cvtColor(a.rgb, a.grey, cv::COLOR_RGB2GRAY);
+    cv::Mat grey;
+    cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
+    cv::Size twice(2 * a.width, 2 * a.height);
+    if (grey.size() == twice)
+        a.doubleGrey = grey;
+    else
+        cv::resize(grey, a.doubleGrey, twice, 0, 0, grey.rows > twice.height ? cv::INTER_AREA : cv::INTER_LINEAR);
     cv::Sobel(a.grey, a.gx, CV_16S, 1, 0);
     cv::Sobel(a.grey, a.gy, CV_16S, 0, 1);
     a.edge.create(a.height, a.width, CV_16U);

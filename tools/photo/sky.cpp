@@ -239,19 +239,36 @@ cv::Mat linkedTo(const cv::Mat &candidates, const cv::Mat &seed) {
 
 // The parts of the sky found that are not of the sky's own colour are
 // clouds, haze and glow, which fade into it; or a pale tower or wall that
-// the columns ran through, which meets it along a sharp edge. Those go to
-// the ground.
+// the columns ran through, which meets it along a sharp edge; or the lit
+// top of something standing in the sky (a bus's or a car's roof, a dome
+// catching the light), which fades into it too, but is darker than the
+// sky and of a hue of its own, where haze is the sky's hue gone grey and
+// glow is brighter than the sky. Those last two go to the ground. (A lit
+// top is also wider than the notches a faint crest leaves, which
+// closeNotches sees to, and ends before the picture's sides.)
 cv::Mat withoutSharpPatches(const Analysis &a, const cv::Mat &sky, const cv::Mat &core) {
-    constexpr double kSharp = 90; // mean Sobel strength along the patch's border
-    cv::Mat patches = sky & ~core, labels;
-    int count = cv::connectedComponents(patches, labels, 8, CV_32S);
-    std::vector<double> sum(size_t(count), 0), border(size_t(count), 0);
+    constexpr double kSharp = 90;   // mean Sobel strength along the patch's border
+    constexpr double kDarker = 16;  // grey levels under the sky's own mean
+    constexpr double kOtherHue = 24; // between the means of (r - g, b - g)
+    constexpr int kNarrowest = 50;  // a lit top spans at least this share of the width (1 / this)
+    cv::Mat patches = sky & ~core, labels, stats, centres;
+    int count = cv::connectedComponentsWithStats(patches, labels, stats, centres, 8, CV_32S);
+    // Per patch, and for the sky's own colour (index 0): sums of grey, r - g and b - g.
+    std::vector<cv::Vec3d> sums(size_t(count), cv::Vec3d(0, 0, 0));
+    std::vector<double> sum(size_t(count), 0), border(size_t(count), 0), area(size_t(count), 0);
+    std::vector<uint8_t> atSide(size_t(count), 0);
     const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
             int label = labels.at<int>(y, x);
+            if (label == 0 && !core.at<uint8_t>(y, x))
+                continue;
+            const uint8_t *p = a.rgb.ptr<uint8_t>(y) + x * 3;
+            sums[size_t(label)] += cv::Vec3d(a.grey.at<uint8_t>(y, x), p[0] - p[1], p[2] - p[1]);
+            ++area[size_t(label)];
             if (label == 0)
                 continue;
+            atSide[size_t(label)] |= x == 0 || x == a.width - 1;
             for (int i = 0; i < 4; ++i) {
                 int nx = x + dx[i], ny = y + dy[i];
                 if (nx >= 0 && nx < a.width && ny >= 0 && ny < a.height && core.at<uint8_t>(ny, nx)) {
@@ -261,11 +278,18 @@ cv::Mat withoutSharpPatches(const Analysis &a, const cv::Mat &sky, const cv::Mat
                 }
             }
         }
-    std::vector<uint8_t> sharp(size_t(count), 0);
-    for (size_t label = 1; label < sharp.size(); ++label)
-        sharp[label] = border[label] > 0 && sum[label] / border[label] > kSharp;
+    std::vector<uint8_t> land(size_t(count), 0);
+    for (size_t label = 1; label < land.size(); ++label) {
+        bool sharp = border[label] > 0 && sum[label] / border[label] > kSharp;
+        bool litTop = false;
+        if (area[0] > 0 && !atSide[label] && stats.at<int>(int(label), cv::CC_STAT_WIDTH) * kNarrowest >= a.width) {
+            cv::Vec3d patch = sums[label] / area[label], own = sums[0] / area[0];
+            litTop = patch[0] < own[0] - kDarker && std::hypot(patch[1] - own[1], patch[2] - own[2]) > kOtherHue;
+        }
+        land[label] = sharp || litTop;
+    }
     cv::Mat kept = sky.clone();
-    setChosen(labels, sharp, kept, 0);
+    setChosen(labels, land, kept, 0);
     return kept;
 }
 
