@@ -23,6 +23,10 @@ if(TARGET photo_derive)
   add_executable(photo_caps_test tools/photo_caps_test.cpp)
   target_link_libraries(photo_caps_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
   gtest_discover_tests(photo_caps_test DISCOVERY_TIMEOUT 30)
+  # The depths of long flat ledges (tools/photo/ledges.cpp, pile_growth.h) on pictures drawn by the test.
+  add_executable(photo_mounds_test tools/photo_mounds_test.cpp)
+  target_link_libraries(photo_mounds_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(photo_mounds_test DISCOVERY_TIMEOUT 30)
   # The layers made of a ledge map (tools/photo/layers.cpp) drawn by the test.
   add_executable(photo_lips_test tools/photo_lips_test.cpp)
   target_link_libraries(photo_lips_test PRIVATE photo_derive GTest::gtest GTest::gtest_main)

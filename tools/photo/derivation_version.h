@@ -4,4 +4,4 @@
 // knows a photo's pack by the photo's bytes, paints photos anew with it.
 #pragma once
 
-constexpr int kDerivationVersion = 16;
+constexpr int kDerivationVersion = 17;

@@ -1,10 +1,12 @@
 #include "ledges.h"
 
 #include "chains.h"
+#include "pile_growth.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -16,6 +18,10 @@ constexpr int kStepEdge = 40;
 constexpr int kOutlineEdge = 40;   // weaker boundaries between segments are shading, not outlines
 constexpr int kSpreadReach = 3;    // depths a stacked ledge may move by
 constexpr int kSpeck = 4;          // working pixels: smaller pieces of ledge are dropped
+// The skyline is where snow is looked for first: it moves no farther than
+// this for fear of a tall pile, so that it still gathers snow within a
+// minute where the flakes are few (a small window given a density).
+constexpr int kFarthestSkyline = 3;
 
 // The depth of a ledge at a pixel: a flat segment's own row, an upright
 // segment's band.
@@ -253,10 +259,95 @@ std::vector<Piece> piecesOf(const cv::Mat &ledges) {
     return pieces;
 }
 
+// A piece's top edge: per column from its leftmost, the topmost row;
+// INT_MAX in a column it skips.
+std::vector<int> topEdge(const Piece &piece) {
+    int right = piece.left;
+    for (const cv::Point &p : piece.points)
+        right = std::max(right, p.x);
+    std::vector<int> top(size_t(right - piece.left + 1), INT_MAX);
+    for (const cv::Point &p : piece.points)
+        top[size_t(p.x - piece.left)] = std::min(top[size_t(p.x - piece.left)], p.y);
+    return top;
+}
+
+// How tall snow can pile on a piece, working px: snow stays along a stretch
+// where its top edge steps at most two rows from one column to the next,
+// and on the longest such stretch, w columns long, it can stand about w
+// tall within the hour (flakes fall further in a frame than they slide, and
+// in some frames do not slide at all, so a pile stands steeper than one row
+// a column). On a steeper edge every flake runs off.
+double moundRoom(const std::vector<int> &top) {
+    constexpr int kHoldingStep = 2; // rows
+    size_t longest = 0;
+    for (size_t start = 0; start < top.size();) {
+        size_t end = start + 1;
+        while (end < top.size() && top[end] != INT_MAX && top[end - 1] != INT_MAX &&
+               std::abs(top[end] - top[end - 1]) <= kHoldingStep)
+            ++end;
+        longest = std::max(longest, end - start);
+        start = end;
+    }
+    return double(longest);
+}
+
+// Whether most of a piece has sky right over it.
+bool isSkyline(const Analysis &a, const Piece &piece) {
+    constexpr int kOver = 2; // rows: a ledge's top edge may lie a row or two under the sky's last
+    size_t under = 0;
+    for (const cv::Point &p : piece.points)
+        under += a.sky.at<uint8_t>(std::max(0, p.y - kOver), p.x) != 0;
+    return 2 * under > piece.points.size();
+}
+
+// Per depth and column the row where that depth's flakes land: the first
+// ledge of that depth placed so far, else the bottom.
+class Landings {
+  public:
+    explicit Landings(const cv::Mat &ledges)
+        : columns_(ledges.cols), rows_(size_t(kDepthLayers) * size_t(ledges.cols), ledges.rows),
+          sums_(size_t(kDepthLayers), double(ledges.rows) * ledges.cols) {}
+
+    // Working rows depth k's flakes fall on average, with a piece whose top
+    // edge (topEdge) starts at column `left` placed at depth k.
+    double meanFall(int k, const std::vector<int> &top, int left) const {
+        double sum = sums_[size_t(k)];
+        for (size_t i = 0; i < top.size(); ++i) {
+            int land = rows_[index(k, left) + i];
+            sum -= land - std::min(land, top[i]);
+        }
+        return sum / columns_;
+    }
+
+    void place(int k, const std::vector<int> &top, int left) {
+        for (size_t i = 0; i < top.size(); ++i) {
+            int &land = rows_[index(k, left) + i];
+            sums_[size_t(k)] -= land - std::min(land, top[i]);
+            land = std::min(land, top[i]);
+        }
+    }
+
+  private:
+    size_t index(int k, int x) const { return size_t(k) * size_t(columns_) + size_t(x); }
+    int columns_;
+    std::vector<int> rows_;
+    std::vector<double> sums_;
+};
+
 // Snow of one depth lands only on the first ledge of that depth in its
 // column: a lower ledge of the same depth (a sill under its roof) moves to
 // the nearest depth that is still open over all its columns. Specks go.
-void spreadStacked(cv::Mat &ledges) {
+// A ledge long and flat enough to hold a pile taller than kTallestPile of
+// the height moves on to a farther depth (the skyline no farther than
+// kFarthestSkyline) if
+// the nearer ones would all let an hour's snow (pile_growth.h) grow that
+// tall on it: the near depths' snow settles up to 16 times faster than the
+// farthest's, and on a small screen an hour of it stands on a crest in a
+// field, a path's edge or a wall's top as a white dome a tenth of the
+// picture tall.
+void spreadStacked(const Analysis &a, cv::Mat &ledges) {
+    constexpr double kTallestPile = 0.05; // of the height
+    const double tallest = kTallestPile * ledges.rows, width = ledges.cols / a.scale;
     std::vector<Piece> pieces = piecesOf(ledges);
     std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &p, const Piece &q) {
         return p.top != q.top ? p.top < q.top : p.left != q.left ? p.left < q.left : p.depth < q.depth;
@@ -264,29 +355,51 @@ void spreadStacked(cv::Mat &ledges) {
     // Lowest ledge row so far per depth and column; -1 where none.
     std::vector<int> lowest(size_t(kDepthLayers) * size_t(ledges.cols), -1);
     auto at = [&](int k, int x) -> int & { return lowest[size_t(k) * size_t(ledges.cols) + size_t(x)]; };
+    Landings landings(ledges);
     const int order[] = {0, 1, -1, 2, -2, 3, -3};
     ledges.setTo(kNoLedge);
     for (const Piece &piece : pieces) {
         if (piece.points.size() < size_t(kSpeck))
             continue;
+        std::vector<int> top = topEdge(piece);
+        double room = moundRoom(top);
+        // The pile an hour leaves on the piece at depth k, working px, where
+        // it grows too tall; 0 where it stays low.
+        auto tooTall = [&](int k) {
+            if (room <= tallest)
+                return 0.0;
+            double fall = landings.meanFall(k, top, piece.left) / a.scale;
+            double pile = std::min(room, hourPile(k, fall, width) * a.scale);
+            return pile > tallest ? pile : 0.0;
+        };
+        const int farthest =
+            isSkyline(a, piece) && tooTall(piece.depth) > 0 ? std::min(piece.depth, kFarthestSkyline) : 0;
+        // The lowest pile first, then the fewest clashes.
         int best = piece.depth, fewest = -1;
-        for (int shift : order) {
-            int k = piece.depth + shift;
-            if (k < 0 || k >= kDepthLayers || std::abs(shift) > kSpreadReach)
-                continue;
+        double lowestPile = -1;
+        auto consider = [&](int k) {
             int clashes = 0;
             // Any other ledge of depth k in the column, above or below, is a clash.
             for (const cv::Point &p : piece.points)
                 clashes += at(k, p.x) >= 0 && std::abs(at(k, p.x) - p.y) > 2;
-            if (fewest < 0 || clashes < fewest)
-                best = k, fewest = clashes;
-            if (clashes == 0)
-                break;
-        }
+            double pile = tooTall(k);
+            if (lowestPile < 0 || pile < lowestPile || (pile == lowestPile && clashes < fewest))
+                best = k, lowestPile = pile, fewest = clashes;
+            return pile == 0 && clashes == 0;
+        };
+        bool open = false;
+        for (int shift : order)
+            if (!open && piece.depth + shift >= farthest && piece.depth + shift < kDepthLayers &&
+                std::abs(shift) <= kSpreadReach)
+                open = consider(piece.depth + shift);
+        // Farther depths only when every near one would pile too tall.
+        for (int k = piece.depth - kSpreadReach - 1; k >= farthest && lowestPile > 0 && !open; --k)
+            open = consider(k);
         for (const cv::Point &p : piece.points) {
             ledges.at<uint8_t>(p) = uint8_t(best);
             at(best, p.x) = std::max(at(best, p.x), p.y);
         }
+        landings.place(best, top, piece.left);
     }
 }
 
@@ -348,7 +461,7 @@ double addStrongEdges(const Analysis &a, cv::Mat &ledges, double wanted) {
                     ledges.at<uint8_t>(y, x) == kNoLedge)
                     ledges.at<uint8_t>(y, x) = uint8_t(depthAt(a, x, y));
             }
-        spreadStacked(ledges);
+        spreadStacked(a, ledges);
         if (ledgeCover(ledges) >= wanted)
             break;
     }
@@ -363,6 +476,6 @@ cv::Mat findLedges(const Analysis &a) {
     markCaps(a, ledges, kinds);
     markFineCaps(a, ledges, kinds);
     joinChains(a, kinds, ledges);
-    spreadStacked(ledges);
+    spreadStacked(a, ledges);
     return ledges;
 }

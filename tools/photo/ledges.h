@@ -15,7 +15,10 @@ constexpr uint8_t kNoLedge = 255;
 // Fragments are joined into chains along their length and short chains
 // dropped (chains.h), since a short ledge grows a lone cone.
 // Ledges of one depth stacked in a column are spread over the neighbouring
-// depths, since snow of one depth only ever reaches the topmost of them.
+// depths, since snow of one depth only ever reaches the topmost of them. A
+// long flat ledge on which an hour's snow at its depth would stand taller
+// than a twentieth of the height (pile_growth.h: on a small screen) takes a
+// farther depth, whose snow settles slower; the skyline no farther than 3.
 cv::Mat findLedges(const Analysis &analysis);
 
 // The share of the columns (0 .. 1) that hold a ledge above the picture's
