@@ -1,5 +1,5 @@
 // How tall the snow on a ledge grows in the saver's first hour, at the
-// renderer's default snowfall (scene/scene.h, scene/snowfall.cpp).
+// renderer's default snowfall (scene/layer_tables.h, scene/snowfall.cpp).
 //
 // A collision layer's 482 flakes fall at its speed and start again at the
 // top wherever they land, at a random column: every column of the layer
