@@ -49,11 +49,7 @@ void addGrain(cv::Mat &picture, int top, int bottom, int left, int right, int am
 
 cv::Mat ledgesOf(const cv::Mat &picture) {
     Analysis a;
-    preparePicture(picture, a);
-    findSky(a);
-    findSegments(a);
-    findDepths(a);
-    return findLedges(a);
+    return ledgesOfPicture(picture, a);
 }
 
 // Share of the columns [left, right) holding a ledge within 2 rows of the

@@ -37,11 +37,7 @@ cv::Mat fieldWithACrest(int width, int height, double skylineRow = kSkyline) {
 
 cv::Mat ledgesOf(const cv::Mat &picture) {
     Analysis a;
-    preparePicture(picture, a);
-    findSky(a);
-    findSegments(a);
-    findDepths(a);
-    return findLedges(a);
+    return ledgesOfPicture(picture, a);
 }
 
 // The depth most of the middle columns hold within 3 rows of the share

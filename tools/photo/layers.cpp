@@ -245,11 +245,7 @@ PhotoLayers derivePhotoLayers(const cv::Mat &picture, std::string &path) {
     // Below this share of the columns, a photo's snow would mostly fall through it.
     constexpr double kFewLedges = 0.3;
     Analysis analysis;
-    preparePicture(picture, analysis);
-    findSky(analysis);
-    findSegments(analysis);
-    findDepths(analysis);
-    cv::Mat ledges = findLedges(analysis);
+    cv::Mat ledges = ledgesOfPicture(picture, analysis);
     double cover = ledgeCover(ledges);
     char line[160];
     if (cover >= kFewLedges) {

@@ -479,3 +479,11 @@ cv::Mat findLedges(const Analysis &a) {
     spreadStacked(a, ledges);
     return ledges;
 }
+
+cv::Mat ledgesOfPicture(const cv::Mat &picture, Analysis &analysis) {
+    preparePicture(picture, analysis);
+    findSky(analysis);
+    findSegments(analysis);
+    findDepths(analysis);
+    return findLedges(analysis);
+}

@@ -31,3 +31,7 @@ double ledgeCover(const cv::Mat &ledges);
 // faintest are in). Adds them to `ledges` where none is yet; returns the
 // share covered then.
 double addStrongEdges(const Analysis &analysis, cv::Mat &ledges, double wanted);
+
+// A picture's ledges from the start: the picture prepared and its sky,
+// segments and depths found, into `analysis`, then findLedges.
+cv::Mat ledgesOfPicture(const cv::Mat &picture, Analysis &analysis);
