@@ -339,12 +339,11 @@ class Landings {
 // the nearest depth that is still open over all its columns. Specks go.
 // A ledge long and flat enough to hold a pile taller than kTallestPile of
 // the height moves on to a farther depth (the skyline no farther than
-// kFarthestSkyline) if
-// the nearer ones would all let an hour's snow (pile_growth.h) grow that
-// tall on it: the near depths' snow settles up to 16 times faster than the
-// farthest's, and on a small screen an hour of it stands on a crest in a
-// field, a path's edge or a wall's top as a white dome a tenth of the
-// picture tall.
+// kFarthestSkyline) if the nearer ones would all let an hour's snow
+// (pile_growth.h) grow that tall on it: the near depths' snow settles up to
+// 16 times faster than the farthest's, and on a small screen an hour of it
+// stands on a crest in a field, a path's edge or a wall's top as a white
+// dome a tenth of the picture tall.
 void spreadStacked(const Analysis &a, cv::Mat &ledges) {
     constexpr double kTallestPile = 0.05; // of the height
     const double tallest = kTallestPile * ledges.rows, width = ledges.cols / a.scale;
