@@ -257,13 +257,25 @@ TEST(PaintedScene, ASaverWaitingOnARemovedLockFileWaitsForThePainterOfTheNewOne)
     EnvChanges env{"XDG_CACHE_HOME=" + copy.cache};
     pid_t a = first.start(copy.dir + "wintervale", {"/S"}, env);
     long long deadline = steadyMs() + kStartMs;
+    // True as soon as `done` is; asking it once more at the end could see
+    // a moment that has passed.
     auto waitFor = [&](auto done) {
-        while (!done() && steadyMs() < deadline)
-            sleepMs(20);
-        return done();
+        for (;; sleepMs(20)) {
+            if (done())
+                return true;
+            if (steadyMs() >= deadline)
+                return false;
+        }
     };
-    ASSERT_TRUE(waitFor([&] { return hasOpen(a, lock, true); }))
-        << "the first saver never waited on the lock";
+    // Waiting holds the lock file open until the lock is had: seen open
+    // twice, 50 ms apart, the saver is waiting on it, not passing by.
+    auto waitsOnLock = [&] {
+        if (!hasOpen(a, lock, true))
+            return false;
+        sleepMs(50);
+        return hasOpen(a, lock, true);
+    };
+    ASSERT_TRUE(waitFor(waitsOnLock)) << "the first saver never waited on the lock";
     fs::remove(lock);
     pid_t b = second.start(copy.dir + "wintervale", {"/S"}, env);
     ASSERT_TRUE(waitFor([&] { return paintings(copy) == 1; })) << "the second saver never painted";
